@@ -1,0 +1,72 @@
+// The one engine object. Each subsystem keeps its records in a plain struct owned here; command
+// handlers and subsystem functions take `Engine&`. Tests build a fresh Engine each.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graphics/graphics_state.h"
+#include "host/window_state.h"
+#include "platform/host.h"
+#include "present/present_state.h"
+#include "resources/config.h"
+#include "resources/error_report.h"
+#include "resources/pack_directory.h"
+#include "resources/resource.h"
+#include "vm/vm_state.h"
+
+namespace vt {
+
+// How this run was started (the engine's own command-line options).
+struct EngineOptions {
+  std::string game_dir;           // host path of the game folder (the executable's folder)
+  std::string executable_path;    // host path the executable would have in the game folder
+  bool headless = false;
+  int64_t max_frames = -1;        // end after this many frames (-1: no limit)
+  std::vector<std::string> args;  // the command line as given, args[0] the program
+  // Screenshots to write: frame number and host file name.
+  std::vector<std::pair<int64_t, std::string>> screenshots;
+};
+
+// Process-wide lifecycle values of the engine.
+struct LifecycleState {
+  uint8_t quit_flag = 0;  // EngineQuitFlag: once set no instruction runs any more
+  bool halted_by_error = false;
+  bool frame_limit_reached = false;
+  uint8_t running = 1;
+  uint8_t keep_running_when_inactive = 1;
+  uint8_t script_paused = 0;
+  uint32_t pause_start = 0;
+  uint32_t play_clock_base[4] = {0, 0, 0, 0};
+  uint8_t play_clock_running[4] = {1, 1, 1, 1};
+  uint8_t restart_requested = 0;
+  uint8_t os_version_code = 255;
+  int8_t processor_count = 1;
+  int worker_count = 1;
+  DesktopInfo desktop;
+  // Command line for scripts: count (at most 8) and entries 0..8 (CP932).
+  int arg_count = 0;
+  std::string arg_texts[9];
+  std::string instance_name;  // lower-cased executable path with "/" turned into ":"
+  int64_t start_time_local = 0;
+};
+
+struct Engine {
+  explicit Engine(Host& h) : host(&h) {}
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Host* host;
+  EngineOptions options;
+  LifecycleState life;
+  ErrorState errors;
+  EngineConfig config;
+  ResourceState resources;
+  PackState packs;
+  WindowSystemState windows;
+  VmState vm;
+  GraphicsState graphics;
+  PresentState present;
+};
+
+}  // namespace vt

@@ -1,0 +1,280 @@
+// Start-up in the engine's fixed order, the main loop and shutdown. Steps owned by subsystems
+// call into them; a subsystem that is not built yet answers with a stub.
+#include "engine/lifecycle.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "common/sjis.h"
+#include "engine/engine.h"
+#include "engine/single_instance.h"
+#include "graphics/graphics.h"
+#include "host/main_window.h"
+#include "present/present.h"
+#include "vm/script_system.h"
+
+namespace vt {
+namespace {
+
+// Lower-cases ASCII letters only, stepping over double-byte characters.
+std::string LowerPath(std::string s) {
+  LowerAsciiSjis(s);
+  return s;
+}
+
+// Host path to the engine's "\"-separated CP932 form.
+std::string ToEnginePath(const std::string& host_path) {
+  std::string s = Utf8ToSjisLossy(host_path);
+  for (char& c : s)
+    if (c == '/') c = '\\';
+  return s;
+}
+
+bool ContainsSwitch(const std::vector<std::string>& args, const char* name) {
+  for (size_t i = 1; i < args.size(); ++i)
+    if (EqualsIgnoreAsciiCase(args[i], name)) return true;
+  return false;
+}
+
+}  // namespace
+
+uint8_t OsVersionCode(unsigned build) {
+  struct Row { unsigned lo, hi; uint8_t code; };
+  static const Row kRows[] = {
+      {950, 950, 1}, {1111, 1111, 2}, {1212, 1212, 3}, {1214, 1214, 4}, {1057, 1057, 12},
+      {1381, 1381, 13}, {1998, 1998, 20}, {2222, 2222, 21}, {3000, 3000, 30}, {2195, 2195, 40},
+      {2211, 2211, 45}, {2223, 2223, 45}, {2239, 2239, 45}, {2247, 2247, 45}, {2250, 2250, 45},
+      {2257, 2257, 45}, {2600, 2600, 50}, {3790, 3790, 60}, {5219, 5219, 65}, {5260, 5260, 65},
+      {5270, 5270, 65}, {5381, 5381, 65}, {5384, 5384, 65}, {5536, 5536, 65}, {5568, 5568, 65},
+      {5600, 5600, 65}, {5743, 5743, 65}, {6000, 6002, 70}, {6801, 6801, 80}, {7000, 7000, 80},
+      {7100, 7100, 80}, {7600, 7600, 80}};
+  build &= 0xFFFF;
+  for (auto& r : kRows)
+    if (build >= r.lo && build <= r.hi) return r.code;
+  return 255;
+}
+
+bool ParseCommandLine(Engine& e, const std::vector<std::string>& args, std::string& error) {
+  EngineOptions& o = e.options;
+  o.args = args;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--game") {
+      if (!value(o.game_dir)) return false;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--max-frames") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      long long n = std::strtoll(v.c_str(), &end, 10);
+      if (!end || *end || n < 0) { error = "--max-frames needs a count, not '" + v + "'"; return false; }
+      o.max_frames = n;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return false;
+      size_t colon = v.find(':');
+      char* end = nullptr;
+      long long frame = colon == std::string::npos ? -1 : std::strtoll(v.substr(0, colon).c_str(), &end, 10);
+      if (colon == std::string::npos || frame < 1 || !end || *end || colon + 1 >= v.size()) {
+        error = "--screenshot needs FRAME:FILE, not '" + v + "'";
+        return false;
+      }
+      o.screenshots.emplace_back(frame, v.substr(colon + 1));
+    } else if (a.rfind("--", 0) == 0) {
+      error = "unknown option " + a;
+      return false;
+    }
+  }
+  // The game folder stands where the executable would be; default: the executable's own folder.
+  std::error_code ec;
+  std::string folder = o.game_dir;
+  if (folder.empty()) {
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    folder = ec ? std::string(".") : self.parent_path().string();
+  }
+  std::filesystem::path abs = std::filesystem::absolute(folder, ec).lexically_normal();
+  std::string game = abs.string();
+  if (game.empty() || game.back() != '/') game += '/';
+  o.game_dir = game;
+  o.executable_path = game + "veltan";
+  // Script-visible arguments: the count (at most 8) and entries 0..count.
+  LifecycleState& l = e.life;
+  l.arg_count = std::min<int>(int(args.size()) - 1, 8);
+  if (l.arg_count < 0) l.arg_count = 0;
+  for (int i = 0; i < 9; ++i) l.arg_texts[i] = i <= l.arg_count && size_t(i) < args.size() ? Utf8ToSjisLossy(args[size_t(i)]) : "";
+  return true;
+}
+
+int StartEngine(Engine& e) {
+  Host& host = *e.host;
+  LifecycleState& l = e.life;
+  // Folders and settings.
+  e.resources.base_folder = e.options.game_dir;
+  UserFolders uf = host.GetUserFolders();
+  e.config.executable_folder = LowerPath(ToEnginePath(e.options.game_dir));
+  e.config.app_data_folder = ToEnginePath(uf.data) + "\\";
+  e.config.documents_folder = ToEnginePath(uf.documents) + "\\";
+  LoadUserSettings(e);
+  SetSaveFolder(e);
+  SelectPixelKernels(e);
+  // System facts.
+  l.os_version_code = OsVersionCode(0xFFFFFFFFu);
+  l.processor_count = int8_t(std::clamp(host.ProcessorCount(), 1, 127));
+  l.worker_count = std::min<int>(e.config.core_use, std::max<int>(1, l.processor_count));
+  l.desktop = host.GetDesktopInfo();
+  if (l.desktop.refresh_rate < 60) l.desktop.refresh_rate = -1;
+  if (l.os_version_code >= 1 && l.os_version_code <= 19) {
+    host.ShowMessageBox("エラー", "Windows95/NT3.5/NT4 では起動できません。", {{1, "OK", true, true, true}},
+                        MessageBoxIcon::Error);
+    return -1;
+  }
+  // Command-line switches.
+  if (ContainsSwitch(e.options.args, "/vtcfg")) {
+    if (!host.StartProcess({"veltan-settings", "/vtcfg"})) {
+      host.ShowMessageBox("VEL-TAN", "The settings program veltan-settings could not be started.\n"
+                          "It is not installed yet; edit vtcfg.dat by hand or see docs/cli.md.",
+                          {{1, "OK", true, true, true}}, MessageBoxIcon::Warning);
+    }
+    return -1;
+  }
+  if (ContainsSwitch(e.options.args, "/info")) {
+    ReportErrorPlain(e, 100000, false);
+    return -1;
+  }
+  // Game data: the pack directory, then (in the development layout) the compiler link.
+  if (BuildPackDirectory(e) != 0) return -1;
+  // Fixed tables are built by their subsystems' start-up; probe the folder.
+  ProbeWritableFolder(e);
+  for (int i = 0; i < 4; ++i) {
+    e.windows.windows[i].index = i;
+    e.windows.windows[i].exists = -1;
+  }
+  if (LoadProjectConfig(e) != 0) return -1;
+  // The window.
+  if (!CreateMainWindow(e)) {
+    host.ShowMessageBox("エラー", "ウィンドウが生成できませんでした。", {{1, "OK", true, true, true}},
+                        MessageBoxIcon::Error);
+    return -1;
+  }
+  host.ShowCursor(true);
+  CreateNameTrees(e);
+  l.start_time_local = std::chrono::duration_cast<std::chrono::seconds>(
+      std::chrono::system_clock::now().time_since_epoch()).count();
+  if (LoadScriptSystem(e) != 0) {
+    RequestQuit(e);
+    return 1;
+  }
+  StartWorkerPool(e);
+  uint32_t now = host.NowMs();
+  for (auto& base : l.play_clock_base) base = now;
+  e.windows.clock.last = now;
+  if (e.config.gpu_rendering) {
+    int r = InitPresentation(e);
+    if (r == 1) {
+      e.config.gpu_rendering = 0;
+      host.ShowMessageBox("", "GPU描画が出来ませんでした。CPU描画に移行します。", {{1, "OK", true, true, true}},
+                          MessageBoxIcon::Warning);
+    } else if (r < 0) {
+      e.config.gpu_rendering = 0;
+      l.quit_flag = 1;
+      return -1;
+    }
+  }
+  return 0;
+}
+
+void RunMainLoop(Engine& e, SingleInstance* instance) {
+  if (e.config.script_thread == 1) {
+    // The dedicated engine thread runs the frame step back to back; the main thread pumps.
+    std::mutex m;
+    std::condition_variable cv;
+    std::atomic<bool> done{false};
+    std::thread engine_thread([&] {
+      while (FrameTick(e) == 0) {}
+      std::lock_guard<std::mutex> lock(m);
+      done = true;
+      cv.notify_all();
+    });
+    while (!done) {
+      if (e.host->IsHeadless()) {
+        // No events to pump and a virtual clock the engine thread alone may move.
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return done.load(); });
+        break;
+      }
+      if (instance && instance->PollRaiseRequest()) e.host->RaiseMainWindow();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    engine_thread.join();
+    PumpEvents(e);
+    RequestQuit(e);
+    return;
+  }
+  PumpEvents(e);
+  while (e.life.running) {
+    if (instance && instance->PollRaiseRequest()) e.host->RaiseMainWindow();
+    if (e.life.quit_flag) {
+      RequestQuit(e);
+    } else if (FrameTick(e) != 0) {
+      RequestQuit(e);
+    }
+    PumpEvents(e);
+  }
+}
+
+void ShutdownEngine(Engine& e) {
+  e.life.quit_flag = 1;
+  StopWorkerPool(e);
+  ShutdownPresentation(e);
+  ShutdownScriptSystem(e);
+  if (e.windows.windows[0].exists == 1) {
+    e.windows.windows[0].exists = 0;
+    e.host->DestroyMainWindow();
+  }
+  if (e.life.restart_requested) {
+    std::vector<std::string> argv = e.options.args;
+    std::error_code ec;
+    std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (!ec && !argv.empty()) argv[0] = self;
+    e.host->StartProcess(argv);
+  }
+}
+
+int ExitStatus(const Engine& e) {
+  if (e.life.halted_by_error) return 1;
+  if (e.life.frame_limit_reached) return 3;
+  return 0;
+}
+
+int RunEngineProcess(Engine& e) {
+  // One copy per game folder; headless runs (tests, batch jobs) are exempt so that they can run
+  // side by side.
+  std::string instance = LowerPath(ToEnginePath(e.options.executable_path));
+  for (size_t i = 0; i < instance.size(); ++i) {
+    if (IsSjisLead(uint8_t(instance[i]))) { ++i; continue; }
+    if (instance[i] == '\\') instance[i] = ':';
+  }
+  e.life.instance_name = instance;
+  SingleInstance lock;
+  if (!e.options.headless && !lock.Acquire(e.host->GetUserFolders().runtime, instance)) return 0;
+  if (StartEngine(e) == 0) RunMainLoop(e, &lock);
+  ShutdownEngine(e);
+  return ExitStatus(e);
+}
+
+}  // namespace vt

@@ -1,0 +1,175 @@
+// The main window's life: creation, host events turned into the requests scripts read, the
+// close confirmation, and the frame step.
+#include "host/main_window.h"
+
+#include "common/sjis.h"
+#include "engine/engine.h"
+#include "graphics/graphics.h"
+#include "present/present.h"
+#include "vm/script_system.h"
+
+namespace vt {
+namespace {
+
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerNo = 7;
+
+// Closing the main window ends the message loop.
+void CloseMainWindow(Engine& e) {
+  WindowState& w = e.windows.windows[0];
+  if (w.exists == 1) {
+    w.exists = 0;
+    e.host->DestroyMainWindow();
+  }
+  e.life.running = 0;
+}
+
+void HandleCloseRequest(Engine& e) {
+  WindowState& w = e.windows.windows[0];
+  switch (w.close_mode) {
+    case 0:
+      e.windows.close_requested = 1;
+      return;
+    case 1: {
+      e.host->ShowCursor(true);
+      e.windows.close_confirmation_open = true;
+      int id = e.host->ShowMessageBox(
+          SjisToUtf8Lossy(e.config.window_title), "終了します。よろしいですか？",
+          {{kAnswerYes, "はい(&Y)", true, false, true}, {kAnswerNo, "いいえ(&N)", false, true, true}},
+          MessageBoxIcon::Information);
+      e.windows.close_confirmation_open = false;
+      if (id != kAnswerYes) return;
+      e.life.quit_flag = 1;
+      CloseMainWindow(e);
+      return;
+    }
+    case 2:
+      e.life.quit_flag = 1;
+      CloseMainWindow(e);
+      return;
+    default:
+      CloseMainWindow(e);
+      return;
+  }
+}
+
+}  // namespace
+
+int CreateMainWindow(Engine& e) {
+  WindowState& w = e.windows.windows[0];
+  w.logical_width = e.config.screen_width;
+  w.logical_height = e.config.screen_height;
+  w.show_after_first_frame = e.config.show_after_first_frame;
+  WindowSpec spec;
+  spec.title = SjisToUtf8Lossy(e.config.window_title);
+  spec.width = w.logical_width;
+  spec.height = w.logical_height;
+  spec.caption = e.config.window_caption != 0;
+  spec.resizable = e.config.resizable_frame != 0;
+  spec.visible = false;
+  if (!e.host->CreateMainWindow(spec)) return 0;
+  w.exists = 1;
+  return 1;
+}
+
+void RequestQuit(Engine& e) {
+  e.life.quit_flag = 1;
+  e.windows.windows[0].close_mode = 2;
+  HandleCloseRequest(e);
+}
+
+void HandleEvent(Engine& e, const HostEvent& ev) {
+  WindowSystemState& ws = e.windows;
+  WindowState& main = ws.windows[0];
+  switch (ev.type) {
+    case HostEvent::Type::Quit:
+      e.life.quit_flag = 1;
+      CloseMainWindow(e);
+      break;
+    case HostEvent::Type::CloseRequest:
+      HandleCloseRequest(e);
+      break;
+    case HostEvent::Type::Activated:
+      main.active = 1;
+      break;
+    case HostEvent::Type::Deactivated:
+      main.active = 0;
+      break;
+    case HostEvent::Type::Minimised:
+      ws.minimise_requested = 1;
+      break;
+    case HostEvent::Type::Maximised:
+      ws.maximise_requested = 1;
+      main.maximised = 1;
+      break;
+    case HostEvent::Type::Restored:
+      main.maximised = 0;
+      break;
+    case HostEvent::Type::MouseMove:
+      ws.mouse_buttons |= 128;
+      main.cursor_x = ev.x;
+      main.cursor_y = ev.y;
+      break;
+    case HostEvent::Type::MouseButton:
+      if (ev.pressed) ws.mouse_buttons |= ev.button == 1 ? 1 : ev.button == 2 ? 2 : ev.button == 3 ? 4 : 0;
+      break;
+    case HostEvent::Type::MouseWheel:
+      ws.wheel_delta = ev.wheel;
+      break;
+    case HostEvent::Type::Key:
+      if (ev.pressed) ws.last_key = ev.key;
+      break;
+    case HostEvent::Type::DropFiles: {
+      ws.dropped_files.clear();
+      size_t n = std::min<size_t>(ev.files.size(), 65536);
+      for (size_t i = 0; i < n; ++i) {
+        std::string p = Utf8ToSjisLossy(ev.files[i]);
+        if (p.size() > 260) p.resize(260);
+        ws.dropped_files.push_back(std::move(p));
+      }
+      break;
+    }
+    case HostEvent::Type::Screenshot: {
+      std::string dir = e.host->GetUserFolders().pictures;
+      std::string path = dir + "/veltan-" + std::to_string(e.host->NowMs()) + ".png";
+      WriteScreenshot(e, path);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void PumpEvents(Engine& e) {
+  HostEvent ev;
+  while (e.life.running && e.host->PollEvent(ev)) HandleEvent(e, ev);
+}
+
+int FrameTick(Engine& e) {
+  WindowSystemState& ws = e.windows;
+  if (ws.close_confirmation_open) return 0;
+  if (e.life.quit_flag) return 1;
+  ++ws.tick_count;
+  ++ws.clock.ticks_this_second;
+  if (ws.frame_removal_timer > 0) --ws.frame_removal_timer;
+  if (RunScriptThreads(e) != 0 || e.life.quit_flag) return 1;
+  bool draw = !ws.clock.skip_next;
+  if (draw) ComposeWindows(e);
+  WindowState& main = ws.windows[0];
+  if (ws.tick_count == 1 && main.show_after_first_frame == 1) e.host->ShowMainWindow(true);
+  for (auto& [frame, path] : e.options.screenshots)
+    if (int64_t(ws.tick_count) == frame) WriteScreenshot(e, path);
+  ws.clock.skip_next = uint8_t(PaceFrame(e));
+  if (draw) {
+    PresentWindows(e);
+    ++ws.clock.drawn_this_second;
+    ResetDirtyState(e);
+  }
+  if (e.options.max_frames >= 0 && int64_t(ws.tick_count) >= e.options.max_frames) {
+    e.life.frame_limit_reached = true;
+    return 1;
+  }
+  return e.life.quit_flag;
+}
+
+}  // namespace vt

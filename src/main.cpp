@@ -1,0 +1,27 @@
+// The engine's program entry: parse the command line, choose the host, run.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/lifecycle.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  bool headless = false;
+  for (auto& a : args)
+    if (a == "--headless") headless = true;
+  std::unique_ptr<vt::Host> host = headless ? vt::CreateHeadlessHost() : vt::CreateSdlHost();
+  if (!host) {
+    std::fprintf(stderr, "veltan: no window system available; run with --headless\n");
+    return 2;
+  }
+  vt::Engine engine(*host);
+  std::string error;
+  if (!vt::ParseCommandLine(engine, args, error)) {
+    std::fprintf(stderr, "veltan: %s\nusage: veltan [--game DIR] [--headless] [--max-frames N] "
+                 "[--screenshot FRAME:FILE] [/info] [/vtcfg]\n", error.c_str());
+    return 2;
+  }
+  return vt::RunEngineProcess(engine);
+}

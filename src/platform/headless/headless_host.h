@@ -1,0 +1,65 @@
+// The deterministic host: a virtual clock that moves only when the engine sleeps, an invisible
+// window, message boxes printed to stderr with their default answer, and an event queue that
+// tests fill by hand.
+#pragma once
+#include <deque>
+
+#include "platform/host.h"
+
+namespace vt {
+
+class HeadlessHost : public Host {
+ public:
+  bool IsHeadless() const override { return true; }
+
+  uint32_t NowMs() override { return uint32_t(micros_ / 1000); }
+  uint64_t NowMicros() override { return micros_; }
+  void SleepMs(uint32_t ms) override { micros_ += uint64_t(ms) * 1000; }
+
+  bool CreateMainWindow(const WindowSpec& spec) override;
+  void DestroyMainWindow() override { window_ = false; visible_ = false; }
+  void SetWindowTitle(const std::string& utf8) override { title_ = utf8; }
+  void ShowMainWindow(bool visible) override { visible_ = visible; }
+  bool IsMainWindowVisible() const override { return visible_; }
+  void RaiseMainWindow() override { raised_ = true; }
+  bool IsMainWindowActive() const override { return active_; }
+  bool PollEvent(HostEvent& event) override;
+  DesktopInfo GetDesktopInfo() override { return desktop_; }
+  void GetGlobalCursor(int& x, int& y) override { x = cursor_x_; y = cursor_y_; }
+  void ShowCursor(bool visible) override { cursor_visible_ = visible; }
+  int ShowMessageBox(const std::string& caption, const std::string& text,
+                     const std::vector<MessageBoxButton>& buttons, MessageBoxIcon icon) override;
+
+  // ---- Test controls.
+  void Advance(uint32_t ms) { micros_ += uint64_t(ms) * 1000; }
+  void SetNowMs(uint32_t ms) { micros_ = uint64_t(ms) * 1000; }
+  void PushEvent(HostEvent e) { events_.push_back(std::move(e)); }
+  void SetActive(bool active) { active_ = active; }
+  void SetGlobalCursor(int x, int y) { cursor_x_ = x; cursor_y_ = y; }
+  void SetDesktop(const DesktopInfo& d) { desktop_ = d; }
+  // The next message box returns this id instead of the default button's (once).
+  void AnswerNextMessageBox(int id) { next_answer_ = id; }
+  // Quiet mode keeps message boxes off stderr (tests that expect errors).
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
+
+  const std::string& title() const { return title_; }
+  bool raised() const { return raised_; }
+  bool window_exists() const { return window_; }
+  const WindowSpec& window_spec() const { return spec_; }
+  struct ShownBox { std::string caption, text; };
+  const std::vector<ShownBox>& shown_boxes() const { return boxes_; }
+
+ private:
+  uint64_t micros_ = 1000000;  // start at 1 s so "0" never means "now"
+  bool window_ = false, visible_ = false, active_ = true, raised_ = false;
+  bool cursor_visible_ = true, quiet_ = false;
+  int cursor_x_ = 100, cursor_y_ = 100;
+  int next_answer_ = -1;
+  std::string title_;
+  WindowSpec spec_;
+  DesktopInfo desktop_;
+  std::deque<HostEvent> events_;
+  std::vector<ShownBox> boxes_;
+};
+
+}  // namespace vt

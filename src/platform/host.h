@@ -1,0 +1,131 @@
+// The wall between the engine and the machine it runs on. The engine only talks to `Host`;
+// src/platform/sdl implements it with SDL2 and OpenGL, src/platform/headless with a virtual
+// clock and no devices for tests and batch runs. No SDL or OpenGL type appears here.
+// Texts crossing this interface are UTF-8 (the engine converts from CP932 at the call).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+// What the window reported since the last poll, already translated from the backend's events.
+struct HostEvent {
+  enum class Type {
+    Quit,            // the system asks the whole program to end
+    CloseRequest,    // the user pressed the window's close button (or the system menu's Close)
+    Activated,
+    Deactivated,
+    Minimised,
+    Maximised,
+    Restored,
+    Resized,         // client area changed: width, height
+    Exposed,         // the window must be presented again
+    MouseMove,       // x, y in client coordinates
+    MouseButton,     // button 1 left, 2 right, 3 middle; pressed
+    MouseWheel,      // wheel: the delta in Windows units (120 per notch)
+    Key,             // key: the Windows virtual-key code; pressed
+    DropFiles,       // files: the dropped paths
+    TextInput,       // text: UTF-8
+    Screenshot,      // the user asked for a screenshot (a backend key binding)
+  };
+  Type type = Type::Quit;
+  int x = 0, y = 0;
+  int width = 0, height = 0;
+  int button = 0;
+  bool pressed = false;
+  int wheel = 0;
+  int key = 0;
+  std::vector<std::string> files;
+  std::string text;
+};
+
+struct WindowSpec {
+  std::string title;        // UTF-8
+  int width = 640;          // client size in pixels
+  int height = 480;
+  bool caption = true;      // a decorated window (false: borderless)
+  bool resizable = false;
+  bool visible = false;     // created hidden unless asked
+};
+
+struct DesktopInfo {
+  int width = 1920;
+  int height = 1080;
+  int bits_per_pixel = 32;
+  int refresh_rate = 60;
+  // The usable area (without panels); equal to the desktop when unknown.
+  int work_x = 0, work_y = 0, work_width = 1920, work_height = 1080;
+};
+
+enum class MessageBoxIcon { None, Information, Warning, Error, Question };
+
+struct MessageBoxButton {
+  int id = 0;               // returned when chosen
+  std::string label;        // UTF-8; "&" marks the access key as on Windows and is dropped
+  bool is_default = false;  // chosen by Enter (and by a headless host)
+  bool is_cancel = false;   // chosen by Escape
+  bool enabled = true;
+};
+
+// The XDG folders the engine keeps its data in.
+struct UserFolders {
+  std::string home;
+  std::string data;        // application data (XDG_DATA_HOME)
+  std::string config;      // XDG_CONFIG_HOME
+  std::string documents;   // XDG_DOCUMENTS_DIR, else home
+  std::string pictures;    // XDG_PICTURES_DIR, else home
+  std::string runtime;     // XDG_RUNTIME_DIR, else a private folder in /tmp
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // True for the deterministic host used in tests and batch runs.
+  virtual bool IsHeadless() const = 0;
+
+  // ---- Clock: milliseconds that wrap like a 32-bit counter, and sleeping.
+  virtual uint32_t NowMs() = 0;
+  virtual uint64_t NowMicros() = 0;
+  virtual void SleepMs(uint32_t ms) = 0;
+
+  // ---- The main window.
+  virtual bool CreateMainWindow(const WindowSpec& spec) = 0;
+  virtual void DestroyMainWindow() = 0;
+  virtual void SetWindowTitle(const std::string& utf8) = 0;
+  virtual void ShowMainWindow(bool visible) = 0;
+  virtual bool IsMainWindowVisible() const = 0;
+  // Restores a minimised window and brings it to the front.
+  virtual void RaiseMainWindow() = 0;
+  virtual bool IsMainWindowActive() const = 0;
+  // Fills `event` with the next pending event; false when none is left.
+  virtual bool PollEvent(HostEvent& event) = 0;
+  virtual DesktopInfo GetDesktopInfo() = 0;
+  // Mouse position in desktop coordinates (the four-corner exit of developer mode reads it).
+  virtual void GetGlobalCursor(int& x, int& y) = 0;
+  virtual void ShowCursor(bool visible) = 0;
+
+  // Shows a modal message box; returns the id of the chosen button. A headless host prints the
+  // text to stderr and returns the default button's id.
+  virtual int ShowMessageBox(const std::string& caption, const std::string& text,
+                             const std::vector<MessageBoxButton>& buttons,
+                             MessageBoxIcon icon = MessageBoxIcon::None) = 0;
+
+  // ---- Processes and folders (POSIX implementations shared by both hosts).
+  // Starts a program without a shell; false when it could not be started.
+  virtual bool StartProcess(const std::vector<std::string>& argv);
+  // Opens a file or folder with the desktop's default program (xdg-open).
+  virtual bool OpenWithDefaultProgram(const std::string& path);
+  // The program the desktop associates with a file ("" when none).
+  virtual std::string FindAssociatedProgram(const std::string& path);
+  virtual UserFolders GetUserFolders();
+  virtual int ProcessorCount();
+};
+
+std::unique_ptr<Host> CreateHeadlessHost();
+// Defined by the SDL backend (linked only into the real engine and window tests).
+std::unique_ptr<Host> CreateSdlHost();
+
+}  // namespace vt

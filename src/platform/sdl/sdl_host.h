@@ -1,0 +1,45 @@
+// The real host on SDL2: a window, its events, message boxes and the clock. The presentation
+// code of this backend reaches the SDL window through window().
+#pragma once
+#include <SDL.h>
+
+#include "platform/host.h"
+
+namespace vt {
+
+class SdlHost : public Host {
+ public:
+  SdlHost() = default;
+  ~SdlHost() override;
+  bool Init();
+
+  bool IsHeadless() const override { return false; }
+  uint32_t NowMs() override { return SDL_GetTicks(); }
+  uint64_t NowMicros() override;
+  void SleepMs(uint32_t ms) override { SDL_Delay(ms); }
+
+  bool CreateMainWindow(const WindowSpec& spec) override;
+  void DestroyMainWindow() override;
+  void SetWindowTitle(const std::string& utf8) override;
+  void ShowMainWindow(bool visible) override;
+  bool IsMainWindowVisible() const override;
+  void RaiseMainWindow() override;
+  bool IsMainWindowActive() const override;
+  bool PollEvent(HostEvent& event) override;
+  DesktopInfo GetDesktopInfo() override;
+  void GetGlobalCursor(int& x, int& y) override { SDL_GetGlobalMouseState(&x, &y); }
+  void ShowCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+  int ShowMessageBox(const std::string& caption, const std::string& text,
+                     const std::vector<MessageBoxButton>& buttons, MessageBoxIcon icon) override;
+
+  SDL_Window* window() const { return window_; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  uint64_t counter_start_ = 0;
+};
+
+// The Windows virtual-key code of an SDL key (0 when it has none).
+int VirtualKeyOf(SDL_Scancode code);
+
+}  // namespace vt

@@ -1,0 +1,157 @@
+// The built-in message texts, the message file "vtbin\vte.vbn" and the safe formatter.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/bytes.h"
+#include "common/sjis.h"
+#include "engine/engine.h"
+#include "resources/error_report.h"
+#include "resources/resource.h"
+
+namespace vt {
+namespace {
+
+// The texts are CP932 in the engine; they are written here as UTF-8 and converted once.
+struct BuiltIn { ErrorCode code; const char* utf8; };
+
+const char kLicenceNotice[] =
+    "■ライセンスについて\n\n"
+    "本エンジンは以下のライブラリを使用しています。\n\n"
+    "[Ogg Vorbis]\n"
+    "Copyright (c) 2002-2020 Xiph.org Foundation\n"
+    "Redistribution and use in source and binary forms, with or without modification, are "
+    "permitted under the BSD-style licence of the Xiph.org Foundation.\n\n"
+    "[libpng]\n"
+    "Copyright (c) 1995-2024 The PNG Reference Library Authors.\n"
+    "Copyright (c) 2018-2024 Cosmin Truta. Copyright (c) 1998-2018 Glenn Randers-Pehrson.\n"
+    "Distributed under the PNG Reference Library License version 2.\n\n"
+    "[zlib]\n"
+    "Copyright (C) 1995-2022 Jean-loup Gailly and Mark Adler.\n\n"
+    "[libjpeg-turbo]\n"
+    "This software is based in part on the work of the Independent JPEG Group.\n\n"
+    "[SDL2]\n"
+    "Copyright (C) 1997-2023 Sam Lantinga. zlib licence.\n\n"
+    "[FreeType]\n"
+    "Portions of this software are copyright (C) The FreeType Project (www.freetype.org).\n\n"
+    "[fontconfig]\n"
+    "Copyright (C) 2000-2007 Keith Packard and others. MIT-style licence.";
+
+const BuiltIn kBuiltIns[] = {
+    {100000, kLicenceNotice},
+    {100010, "メモリ不足です。"},
+    {104010, "[%s]ファイルを\n読み込めませんでした。"},
+    {104030, "メモリ不足のため[%s]ファイルを\n読み込めませんでした。"},
+    {104060, "[%s]ファイルが\n存在しません。"},
+    {104100, "パックファイル中に破損ファイルが見つかりました。\n\nPacFile = %s\nFile = %s"},
+    {104110, "フォルダの数が多すぎます。"},
+    {104111, "フォルダの階層が深すぎます。"},
+    {104120, "パックファイル仕様が現在の仕様と一致しません。\n\n[%s]"},
+    {104130, "パックファイルを同時に扱えるのは %d 個までです。"},
+    {104140, "パックファイル内に含まれるファイルが、合計 %d 個を超えました。"},
+    {104150, "パックファイル内のファイル\n[%s]が\n重複しています。"},
+    {106010, "メモリ不足により\n[%s]ファイルを展開出来ませんでした。"},
+    {900040, "[内部エラー]\n\nバッファ不足により\n[%s]ファイルを展開出来ませんでした。"},
+    {901040, "[内部エラー]\n\nパックファイル[%s]が\nオープンできませんでした。"},
+};
+
+const char kFallbackUtf8[] =
+    "[内部エラー]\n\nエラー文字列の指定ミスです。\nシステム開発者までお問い合わせください。";
+
+struct BuiltInTable {
+  std::vector<std::pair<ErrorCode, std::string>> texts;
+  std::string fallback;
+  BuiltInTable() {
+    for (auto& b : kBuiltIns) texts.emplace_back(b.code, Utf8ToSjisLossy(b.utf8));
+    fallback = Utf8ToSjisLossy(kFallbackUtf8);
+  }
+};
+
+const BuiltInTable& Table() {
+  static const BuiltInTable table;
+  return table;
+}
+
+}  // namespace
+
+std::string_view LookupErrorText(const ErrorState& state, ErrorCode code) {
+  for (auto& [c, text] : Table().texts)
+    if (c == code) return text;
+  for (auto& [c, text] : state.file_messages)
+    if (c == code) return text;
+  return Table().fallback;
+}
+
+bool ParseErrorMessages(const uint8_t* data, size_t size, ErrorState& state) {
+  ByteReader r(data, size);
+  r.Skip(8);
+  uint32_t count = r.U32();
+  r.Skip(4);
+  if (!r.ok() || count > 256) return false;
+  std::vector<std::pair<ErrorCode, std::string>> records;
+  for (uint32_t i = 0; i < count; ++i) {
+    ErrorCode code = r.I32();
+    std::string text;
+    if (!r.CString(text)) return false;
+    records.emplace_back(code, std::move(text));
+  }
+  state.file_messages = std::move(records);
+  return true;
+}
+
+int LoadErrorMessages(Engine& e) {
+  ResourceFile file;
+  if (OpenResource(e, file, "vtbin\\vte.vbn", true) != 0) return -1;
+  if (!ParseErrorMessages(file.data.data(), file.data.size(), e.errors)) {
+    // A damaged message file must not stop start-up silently: say which file is at fault.
+    ReportError(e, 104010, true, {"vtbin\\vte.vbn"});
+    return -1;
+  }
+  return 0;
+}
+
+std::string FormatMessage(std::string_view fmt, ErrorArgs args) {
+  std::string out;
+  auto next = args.begin();
+  for (size_t i = 0; i < fmt.size(); ++i) {
+    char c = fmt[i];
+    if (IsSjisLead(uint8_t(c)) && i + 1 < fmt.size()) {
+      out += c;
+      out += fmt[++i];
+      continue;
+    }
+    if (c != '%') { out += c; continue; }
+    // Flags, width and precision are kept; length modifiers are dropped since every value
+    // travels as 64 bits.
+    size_t start = i++;
+    std::string spec = "%";
+    while (i < fmt.size() && std::strchr("-+ #0", fmt[i])) spec += fmt[i++];
+    while (i < fmt.size() && (std::isdigit(uint8_t(fmt[i])) || fmt[i] == '.')) spec += fmt[i++];
+    while (i < fmt.size() && std::strchr("hlLqjzt", fmt[i])) ++i;
+    if (i >= fmt.size()) { out.append(fmt.substr(start)); break; }
+    char conv = fmt[i];
+    if (conv == '%') { out += '%'; continue; }
+    if (!std::strchr("sdiuxXocfge", conv)) { out.append(fmt.substr(start, i - start + 1)); continue; }
+    const ErrorArg* arg = next != args.end() ? &*next++ : nullptr;
+    std::string text = arg && arg->is_text ? std::string(arg->text) : "";
+    long long number = arg ? (arg->is_text ? std::atoll(text.c_str()) : arg->number) : 0;
+    if (conv == 's' && arg && !arg->is_text) text = std::to_string(number);
+    int n = 0;
+    std::vector<char> buf(256 + text.size());
+    switch (conv) {
+      case 's': n = std::snprintf(buf.data(), buf.size(), (spec + 's').c_str(), text.c_str()); break;
+      case 'c': n = std::snprintf(buf.data(), buf.size(), (spec + 'c').c_str(), int(number)); break;
+      case 'f': case 'g': case 'e':
+        n = std::snprintf(buf.data(), buf.size(), (spec + conv).c_str(), double(number));
+        break;
+      default:
+        n = std::snprintf(buf.data(), buf.size(), (spec + "ll" + (conv == 'i' ? 'd' : conv)).c_str(), number);
+        break;
+    }
+    if (n > 0) out.append(buf.data(), std::min(size_t(n), buf.size() - 1));
+  }
+  return out;
+}
+
+}  // namespace vt

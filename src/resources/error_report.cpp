@@ -1,0 +1,145 @@
+// Composing a report (location prefix, halt flag), the error dialog shown once per run, and the
+// jump to the author's editor at the failing line.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "common/sjis.h"
+#include "engine/engine.h"
+#include "resources/error_report.h"
+#include "vm/script_location.h"
+
+namespace vt {
+namespace {
+
+constexpr int kButtonEdit = 1033;
+constexpr int kButtonExit = 1034;
+
+// The program file name of a path, without folders.
+std::string BaseName(std::string_view path) {
+  size_t slash = path.find_last_of("/\\");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+void OpenEditor(Engine& e) {
+  // The script's path in the game folder, in host form.
+  std::string file = SjisToUtf8Lossy(e.errors.error_file);
+  std::replace(file.begin(), file.end(), '\\', '/');
+  std::string path = e.options.game_dir + file;
+  std::string program = e.host->FindAssociatedProgram(path);
+  if (program.empty()) {
+    e.host->OpenWithDefaultProgram(path);
+    return;
+  }
+  // Desktop entries name the program ("org.gnome.gedit.desktop"); map them to the command.
+  std::string name = BaseName(program);
+  if (name.size() > 8 && name.substr(name.size() - 8) == ".desktop") name = name.substr(0, name.size() - 8);
+  if (size_t dot = name.find_last_of('.'); dot != std::string::npos && name.find("exe") == std::string::npos)
+    name = name.substr(dot + 1);
+  std::string params = EditorParameters(name, path, e.errors.error_line);
+  // Split the parameter text into arguments, honouring the quotes the table writes.
+  std::vector<std::string> argv{name};
+  if (params == " " + path) {
+    // An editor we do not know: hand it the file alone.
+    argv.push_back(path);
+    if (!e.host->StartProcess(argv)) e.host->OpenWithDefaultProgram(path);
+    return;
+  }
+  std::string cur;
+  bool quoted = false, any = false;
+  for (char c : params) {
+    if (c == '"') { quoted = !quoted; any = true; continue; }
+    if (c == ' ' && !quoted) {
+      if (any || !cur.empty()) argv.push_back(cur);
+      cur.clear();
+      any = false;
+      continue;
+    }
+    cur += c;
+  }
+  if (any || !cur.empty()) argv.push_back(cur);
+  if (!e.host->StartProcess(argv)) e.host->OpenWithDefaultProgram(path);
+}
+
+void ShowErrorDialog(Engine& e, const std::string& text, const char* caption) {
+  if (e.errors.dialog_shown) return;
+  e.errors.dialog_shown = true;
+  e.host->ShowCursor(true);
+  std::vector<MessageBoxButton> buttons;
+  bool can_edit = !e.errors.error_file.empty();
+  if (e.config.debug_mode) buttons.push_back({kButtonEdit, "編集(&E)", can_edit, false, can_edit});
+  buttons.push_back({kButtonExit, "終了(&X)", !(e.config.debug_mode && can_edit), true, true});
+  std::string utf8 = SjisToUtf8Lossy(text);
+  // The edit button leaves the dialog open: ask again until the player leaves.
+  for (int rounds = 0; rounds < 16; ++rounds) {
+    int id = e.host->ShowMessageBox(caption, utf8, buttons, MessageBoxIcon::Error);
+    if (id != kButtonEdit) break;
+    OpenEditor(e);
+  }
+}
+
+void Report(Engine& e, ErrorCode code, bool halt, bool with_location, bool plain, ErrorArgs args) {
+  ErrorState& s = e.errors;
+  s.error_file.clear();
+  s.error_line = 1;
+  std::string_view text = LookupErrorText(s, code);
+  std::string composed;
+  std::string file;
+  int line = 0;
+  if (with_location && CurrentScriptLocation(e, file, line)) {
+    composed = FormatMessage(Utf8ToSjisLossy("[対象ファイル]\n%s\n\n[場所]\n%d 行目\n\n[内容]\n\n"),
+                             {file, line});
+    s.error_file = file;
+    s.error_line = line;
+  }
+  // A plain text is its own format: run it through the formatter with no arguments so "%%"
+  // reads as on every other path.
+  composed += plain ? FormatMessage(text, {}) : FormatMessage(text, args);
+  if (halt) {
+    e.life.quit_flag = 1;
+    e.life.halted_by_error = true;
+  }
+  s.last_code = code;
+  s.last_text = composed;
+  s.history.emplace_back(code, composed);
+  ShowErrorDialog(e, composed, code == 100000 ? "License Information" : "VEL-TAN Debug Info.");
+}
+
+}  // namespace
+
+void ReportScriptError(Engine& e, ErrorCode code, bool halt, ErrorArgs args) { Report(e, code, halt, true, false, args); }
+void ReportError(Engine& e, ErrorCode code, bool halt, ErrorArgs args) { Report(e, code, halt, false, false, args); }
+void ReportScriptErrorPlain(Engine& e, ErrorCode code, bool halt) { Report(e, code, halt, true, true, {}); }
+void ReportErrorPlain(Engine& e, ErrorCode code, bool halt) { Report(e, code, halt, false, true, {}); }
+
+std::string EditorParameters(std::string_view editor, std::string_view path_view, int line) {
+  std::string path(path_view);
+  std::string q = "\"";
+  std::string l = std::to_string(line);
+  auto is = [&](std::initializer_list<const char*> names) {
+    for (const char* n : names)
+      if (EqualsIgnoreAsciiCase(editor, n)) return true;
+    return false;
+  };
+  // The editors of the original platform, then the ones people use here.
+  if (is({"apsaly.exe", "oseditor2.exe"})) return " /j" + l + " " + path;
+  if (is({"EmEditor.exe"})) return " " + q + path + q + " /l " + l;
+  if (is({"Ginnie.exe", "GinnieFE.exe", "Jcref.exe"})) return " " + q + path + q + " /r" + l;
+  if (is({"JmEdit2.exe"})) return " " + q + path + q + "/" + l;
+  if (is({"K2Editor.exe", "WZEDITOR.exe"})) return " " + path + " /j" + l;
+  if (is({"MIW.exe"})) return " " + q + path + "+" + l + q;
+  if (is({"otbedit.exe"})) return " " + path + " /r" + l;
+  if (is({"QXW32.exe"})) return " -J" + l + " " + q + path + q;
+  if (is({"tepa.exe", "hidemaru.exe"})) return " /j" + l + " " + q + path + q;
+  if (is({"TeraPad.exe"})) return " /jl=" + l + " " + path;
+  if (is({"whinny.exe"})) return " " + q + path + "/" + l + q;
+  if (is({"sakura.exe"})) return " " + q + path + q + " -Y=" + l;
+  if (is({"vim", "gvim", "nvim", "vi", "nano", "emacs", "emacsclient", "gedit", "kwrite", "micro", "mousepad", "pluma", "xed"}))
+    return " +" + l + " " + q + path + q;
+  if (is({"kate"})) return " --line " + l + " " + q + path + q;
+  if (is({"code", "codium", "code-oss"})) return " --goto " + q + path + ":" + l + q;
+  if (is({"subl", "sublime_text"})) return " " + q + path + ":" + l + q;
+  return " " + path;
+}
+
+}  // namespace vt

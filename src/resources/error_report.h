@@ -1,0 +1,73 @@
+// The one reporter every error goes through: numbered codes, texts from a built-in table or the
+// message file "vtbin\vte.vbn", an optional script-location prefix, the halt flag and a dialog
+// shown at most once per run.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vt {
+
+struct Engine;
+using ErrorCode = int32_t;
+
+// One printf-style argument of a message: an integer or a CP932 text.
+struct ErrorArg {
+  ErrorArg(int64_t v) : is_text(false), number(v) {}
+  ErrorArg(int v) : is_text(false), number(v) {}
+  ErrorArg(unsigned v) : is_text(false), number(v) {}
+  ErrorArg(long long v) : is_text(false), number(v) {}
+  ErrorArg(unsigned long v) : is_text(false), number(int64_t(v)) {}
+  ErrorArg(const char* s) : is_text(true), text(s ? s : "") {}
+  ErrorArg(std::string_view s) : is_text(true), text(s) {}
+  ErrorArg(const std::string& s) : is_text(true), text(s) {}
+  bool is_text;
+  int64_t number = 0;
+  std::string_view text;
+};
+using ErrorArgs = std::initializer_list<ErrorArg>;
+
+struct ErrorState {
+  // Message file records (code, CP932 text); the built-in texts take precedence.
+  std::vector<std::pair<ErrorCode, std::string>> file_messages;
+  std::string error_file;   // source file of the running script at the last report ("" = none)
+  int32_t error_line = 1;
+  bool dialog_shown = false;
+  // Every composed report, newest last (tests and the headless log read it).
+  std::vector<std::pair<ErrorCode, std::string>> history;
+  // The last composed text (CP932).
+  std::string last_text;
+  ErrorCode last_code = 0;
+};
+
+// Where the running script stands; filled by the script machine so reports can name it.
+// Returns false when no script is loaded.
+struct ScriptLocation {
+  std::string file;  // CP932 source file name
+  int32_t line = 0;
+};
+
+// The four entry points. `halt` ends the run after the dialog.
+void ReportScriptError(Engine& e, ErrorCode code, bool halt, ErrorArgs args = {});
+void ReportError(Engine& e, ErrorCode code, bool halt, ErrorArgs args = {});
+void ReportScriptErrorPlain(Engine& e, ErrorCode code, bool halt);
+void ReportErrorPlain(Engine& e, ErrorCode code, bool halt);
+
+// Loads "vtbin\vte.vbn": 0, or -1 when it cannot be opened (the opener reported it).
+int LoadErrorMessages(Engine& e);
+// Parses message-file bytes; false on a malformed file.
+bool ParseErrorMessages(const uint8_t* data, size_t size, ErrorState& state);
+
+// The text of a code: built-in table, then the message file, then the fallback text.
+std::string_view LookupErrorText(const ErrorState& state, ErrorCode code);
+// printf-style formatting that never reads an argument that was not passed: %s, %d, %i, %u,
+// %x, %X, %c and %% with flags and width; a missing argument formats as empty or 0.
+std::string FormatMessage(std::string_view format, ErrorArgs args);
+
+// The command line that starts `editor` (a program file name) at `line` of `path`:
+// the parameters part, starting with a space as the editor table has it.
+std::string EditorParameters(std::string_view editor_file_name, std::string_view path, int line);
+
+}  // namespace vt

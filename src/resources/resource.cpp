@@ -1,0 +1,242 @@
+// OpenResource and ResolveMediaName: the order of the sources, loose files found
+// case-insensitively on disk, and the read of each source into the caller's buffer.
+#include "resources/resource.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "common/sjis.h"
+#include "engine/engine.h"
+#include "resources/error_report.h"
+#include "resources/pack_directory.h"
+
+namespace vt {
+namespace {
+
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Finds one path component in `folder` ignoring ASCII case; the CP932 name is also tried in
+// its UTF-8 form, since files on this platform are named in UTF-8.
+std::string MatchComponent(const std::string& folder, const std::string& sjis_name) {
+  std::string utf8 = SjisToUtf8Lossy(sjis_name);
+  // The exact spelling is the common case: no folder scan needed.
+  for (const std::string& candidate : {sjis_name, utf8}) {
+    struct stat st;
+    if (stat((folder + candidate).c_str(), &st) == 0) return candidate;
+  }
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return "";
+  std::string found;
+  while (dirent* ent = readdir(dir)) {
+    std::string n = ent->d_name;
+    if (EqualsIgnoreAsciiCase(n, sjis_name) || EqualsIgnoreAsciiCase(n, utf8)) {
+      found = n;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+const char* const kImageExtensions[] = {"", ".png", ".bmp", ".jpg", ".gif"};
+const char* const kSoundExtensions[] = {"", ".ogg", ".wav"};
+
+bool EndsWith(const std::string& s, const char* suffix) {
+  size_t n = std::char_traits<char>::length(suffix);
+  return s.size() >= n && EqualsIgnoreAsciiCase(std::string_view(s).substr(s.size() - n), suffix);
+}
+
+// Looks a name up in the cache and the compiler memory; true when found.
+bool FindInMemory(Engine& e, const std::string& name, ResourceFile& file) {
+  for (int g = 0; g < ResourceState::kCacheGroups; ++g) {
+    auto& group = e.resources.cache[g];
+    for (size_t s = 0; s < group.size(); ++s) {
+      if (!group[s].name.empty() && EqualsIgnoreAsciiCase(group[s].name, name)) {
+        file.source = kSourceCache;
+        file.cache_group = g;
+        file.cache_slot = int32_t(s);
+        file.file_type = group[s].file_type;
+        return true;
+      }
+    }
+  }
+  auto& mem = e.resources.compiler_memory;
+  for (size_t i = 0; i < mem.size(); ++i) {
+    if (EqualsIgnoreAsciiCase(mem[i].name, name)) {
+      file.source = kSourceCompiler;
+      file.memory_index = int32_t(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Steps 2-4 of the lookup. 1 found, 0 not found, -1 a pack archive failed.
+int Lookup(Engine& e, const std::string& name, ResourceFile& file, bool report, bool set_type) {
+  file.source = kSourceNone;
+  file.file_type = kFileOther;
+  if (FindInMemory(e, name, file)) return 1;
+  auto try_loose = [&]() {
+    std::string path = FindLooseFile(e.resources.base_folder, name);
+    if (path.empty()) return false;
+    file.source = kSourceLoose;
+    file.loose_path = path;
+    if (set_type) file.file_type = FileTypeOfName(name);
+    return true;
+  };
+  if (!e.resources.pack_embedded && try_loose()) return 1;
+  int r = FindPackEntry(e, name, file, report);
+  if (r != 0) return r;
+  if (e.resources.pack_embedded && try_loose()) return 1;
+  return 0;
+}
+
+int ReadLoose(Engine& e, ResourceFile& file, const std::string& name, bool report) {
+  FILE* f = std::fopen(file.loose_path.c_str(), "rb");
+  if (!f) {
+    if (report) ReportError(e, 104010, false, {name});
+    return -3;
+  }
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  std::fseek(f, 0, SEEK_END);
+  long len = std::ftell(f);
+  std::fseek(f, 0, SEEK_SET);
+  if (len < 0 || len > 0x7FFFFFFF) {
+    std::fclose(f);
+    if (report) ReportError(e, 104010, false, {name});
+    return -3;
+  }
+  try {
+    file.data.resize(size_t(len));
+  } catch (const std::bad_alloc&) {
+    std::fclose(f);
+    if (report) ReportError(e, 104030, false, {name});
+    return -3;
+  }
+  size_t got = len > 0 ? std::fread(file.data.data(), 1, size_t(len), f) : 0;
+  std::fclose(f);
+  if (got != size_t(len)) {
+    file.data.clear();
+    return -3;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void NormaliseResourceName(std::string& name) { NormaliseSlashesAndCase(name); }
+
+uint8_t FileTypeOfName(const std::string& name) {
+  static const std::pair<const char*, uint8_t> kTypes[] = {
+      {".bmp", kFileBmp}, {".png", kFilePng}, {".jpg", kFileJpg}, {".gif", kFileGif},
+      {".psd", kFilePsd}, {".wav", kFileWav}, {".ogg", kFileOgg}};
+  for (auto& [ext, type] : kTypes)
+    if (EndsWith(name, ext)) return type;
+  return kFileOther;
+}
+
+std::string FindLooseFile(const std::string& base, const std::string& name) {
+  std::string path = base;
+  size_t start = 0;
+  while (start <= name.size()) {
+    // Split at "\" or "/", stepping over double-byte characters whose trail byte is 0x5C.
+    size_t end = start;
+    while (end < name.size() && name[end] != '\\' && name[end] != '/') {
+      end += IsSjisLead(uint8_t(name[end])) && end + 1 < name.size() ? 2 : 1;
+    }
+    std::string part = name.substr(start, end - start);
+    bool last = end >= name.size();
+    if (part.empty() || part == ".") {
+      if (last) return "";
+      start = end + 1;
+      continue;
+    }
+    if (part == "..") return "";  // resources never leave the game folder
+    std::string match = MatchComponent(path, part);
+    if (match.empty()) return "";
+    path += match;
+    if (last) return IsFile(path) ? path : "";
+    path += "/";
+    start = end + 1;
+  }
+  return "";
+}
+
+bool ReadHostFile(const std::string& path, std::vector<uint8_t>& out) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  out.clear();
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+int OpenResource(Engine& e, ResourceFile& file, const std::string& name, bool report, bool lookup) {
+  if (lookup) {
+    int r = Lookup(e, name, file, report, false);
+    if (r < 0) return -1;
+    if (r == 0) {
+      if (report) ReportError(e, 104060, false, {name});
+      return -1;
+    }
+  }
+  switch (file.source) {
+    case kSourceLoose:
+      return ReadLoose(e, file, name, report);
+    case kSourcePack:
+      return ReadPackEntry(e, file, name, report);
+    case kSourceCompiler:
+    case kSourceCache: {
+      const MemoryFile* m = nullptr;
+      if (file.source == kSourceCompiler) {
+        if (size_t(file.memory_index) < e.resources.compiler_memory.size())
+          m = &e.resources.compiler_memory[size_t(file.memory_index)];
+      } else if (file.cache_group >= 0 && file.cache_group < ResourceState::kCacheGroups &&
+                 size_t(file.cache_slot) < e.resources.cache[file.cache_group].size()) {
+        m = &e.resources.cache[file.cache_group][size_t(file.cache_slot)];
+      }
+      if (!m) return -3;
+      file.data = m->bytes;
+      return 0;
+    }
+    default:
+      return -1;
+  }
+}
+
+int ResolveMediaName(Engine& e, ResourceFile& file, std::string& out_name, const std::string& name, int kind) {
+  std::string base = name;
+  NormaliseResourceName(base);
+  const char* const* exts = kind == 0 ? kImageExtensions : kSoundExtensions;
+  int count = kind == 0 ? 5 : 3;
+  bool has_ext = false;
+  for (int i = 1; i < count; ++i) has_ext |= EndsWith(base, exts[i]);
+  auto attempt = [&](const std::string& candidate) {
+    int r = Lookup(e, candidate, file, true, true);
+    if (r == 1) out_name = candidate;
+    return r;
+  };
+  if (has_ext) {
+    int r = attempt(base);
+    return r == 1 ? 0 : (r < 0 ? -1 : 1);
+  }
+  const uint8_t* order = kind == 0 ? e.config.image_extension_order : e.config.sound_extension_order;
+  int slots = kind == 0 ? 4 : 2;
+  for (int i = 0; i < slots; ++i) {
+    if (order[i] < 1 || order[i] >= count) continue;
+    int r = attempt(base + exts[order[i]]);
+    if (r == 1) return 0;
+    if (r < 0) return -1;
+  }
+  return 1;
+}
+
+}  // namespace vt
