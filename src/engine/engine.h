@@ -33,6 +33,7 @@ struct LifecycleState {
   uint8_t quit_flag = 0;  // EngineQuitFlag: once set no instruction runs any more
   bool halted_by_error = false;
   bool frame_limit_reached = false;
+  bool ended_by_switch = false;  // "/info" or "/vtcfg" ended the run on purpose
   uint8_t running = 1;
   uint8_t keep_running_when_inactive = 1;
   uint8_t script_paused = 0;

@@ -150,9 +150,11 @@ int StartEngine(Engine& e) {
                           "It is not installed yet; edit vtcfg.dat by hand or see docs/cli.md.",
                           {{1, "OK", true, true, true}}, MessageBoxIcon::Warning);
     }
+    e.life.ended_by_switch = true;
     return -1;
   }
   if (ContainsSwitch(e.options.args, "/info")) {
+    e.life.ended_by_switch = true;
     ReportErrorPlain(e, 100000, false);
     return -1;
   }
@@ -272,8 +274,11 @@ int RunEngineProcess(Engine& e) {
   e.life.instance_name = instance;
   SingleInstance lock;
   if (!e.options.headless && !lock.Acquire(e.host->GetUserFolders().runtime, instance)) return 0;
-  if (StartEngine(e) == 0) RunMainLoop(e, &lock);
+  int started = StartEngine(e);
+  if (started == 0) RunMainLoop(e, &lock);
   ShutdownEngine(e);
+  // A start-up cut short by an error (not by a switch that ends the run on purpose) fails.
+  if (started != 0 && !e.life.ended_by_switch) return 1;
   return ExitStatus(e);
 }
 
