@@ -1,0 +1,134 @@
+// Start-up switches and failures, the OS version table, the command line, the close modes and
+// the recorded window requests.
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/lifecycle.h"
+#include "engine/single_instance.h"
+#include "foundation/test_folder.h"
+#include "host/main_window.h"
+#include "platform/headless/headless_host.h"
+
+namespace vt {
+namespace {
+
+struct LifecycleTest : ::testing::Test {
+  HeadlessHost host;
+  Engine engine{host};
+  TestFolder dir;
+  void SetUp() override { host.SetQuiet(true); }
+  int Run(std::vector<std::string> args) {
+    args.insert(args.begin(), "veltan");
+    args.insert(args.begin() + 1, {"--headless", "--game", dir.path()});
+    std::string error;
+    EXPECT_TRUE(ParseCommandLine(engine, args, error)) << error;
+    return RunEngineProcess(engine);
+  }
+};
+
+TEST(OsVersion, TableCodes) {
+  EXPECT_EQ(OsVersionCode(1381), 13);
+  EXPECT_EQ(OsVersionCode(2600), 50);
+  EXPECT_EQ(OsVersionCode(6001), 70);
+  EXPECT_EQ(OsVersionCode(7600), 80);
+  EXPECT_EQ(OsVersionCode(0x10000 + 2600), 50);  // only the low 16 bits count
+  EXPECT_EQ(OsVersionCode(22631), 255);
+}
+
+TEST_F(LifecycleTest, SettingsSwitchMatchesInAnyCaseAndEndsWithoutAWindow) {
+  EXPECT_EQ(Run({"/VTCFG"}), 0);
+  EXPECT_FALSE(host.window_exists());
+  ASSERT_EQ(host.shown_boxes().size(), 1u);  // the settings program is not installed here
+  EXPECT_NE(host.shown_boxes()[0].text.find("veltan-settings"), std::string::npos);
+}
+
+TEST_F(LifecycleTest, InfoSwitchShowsTheLicenceNotice) {
+  EXPECT_EQ(Run({"/Info"}), 0);
+  ASSERT_EQ(host.shown_boxes().size(), 1u);
+  EXPECT_EQ(host.shown_boxes()[0].caption, "License Information");
+}
+
+TEST_F(LifecycleTest, MissingProjectConfigurationStopsStartUpWithStatusOne) {
+  EXPECT_EQ(Run({}), 1);
+  EXPECT_EQ(engine.errors.last_code, 104060);
+  EXPECT_FALSE(host.window_exists());
+}
+
+TEST(CommandLine, OptionsAndScriptArguments) {
+  HeadlessHost host;
+  Engine e(host);
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine(e, {"veltan", "--game", "/tmp/x", "--max-frames", "5", "--screenshot",
+                                   "3:/tmp/s.png", "a", "b", "c", "d", "e", "f", "g", "h", "i"}, error));
+  EXPECT_EQ(e.options.game_dir, "/tmp/x/");
+  EXPECT_EQ(e.options.max_frames, 5);
+  ASSERT_EQ(e.options.screenshots.size(), 1u);
+  EXPECT_EQ(e.options.screenshots[0].first, 3);
+  EXPECT_EQ(e.life.arg_count, 8);
+  EXPECT_EQ(e.life.arg_texts[0], "veltan");
+  for (const char* bad : {"--max-frames", "--screenshot", "--bogus"}) {
+    Engine f(host);
+    EXPECT_FALSE(ParseCommandLine(f, {"veltan", bad, "x"}, error)) << bad;
+  }
+}
+
+struct WindowRequestTest : ::testing::Test {
+  HeadlessHost host;
+  Engine engine{host};
+  void SetUp() override {
+    host.SetQuiet(true);
+    ASSERT_EQ(CreateMainWindow(engine), 1);
+  }
+  void Close() {
+    HostEvent ev;
+    ev.type = HostEvent::Type::CloseRequest;
+    HandleEvent(engine, ev);
+  }
+};
+
+TEST_F(WindowRequestTest, CloseModes) {
+  // 1: asks; "No" keeps the game running and records nothing for the script.
+  engine.windows.windows[0].close_mode = 1;
+  host.AnswerNextMessageBox(7);
+  Close();
+  EXPECT_EQ(engine.life.running, 1);
+  EXPECT_EQ(engine.windows.close_requested, 0);
+  ASSERT_EQ(host.shown_boxes().size(), 1u);
+  EXPECT_EQ(host.shown_boxes()[0].text, "終了します。よろしいですか？");
+  // 0: only recorded.
+  engine.windows.windows[0].close_mode = 0;
+  Close();
+  EXPECT_EQ(engine.life.running, 1);
+  EXPECT_EQ(engine.windows.close_requested, 1);
+  // 1 answered "Yes": ends the run.
+  engine.windows.windows[0].close_mode = 1;
+  host.AnswerNextMessageBox(6);
+  Close();
+  EXPECT_EQ(engine.life.running, 0);
+  EXPECT_EQ(engine.life.quit_flag, 1);
+  EXPECT_FALSE(host.window_exists());
+}
+
+TEST_F(WindowRequestTest, DroppedFilesReplaceTheEarlierList) {
+  HostEvent ev;
+  ev.type = HostEvent::Type::DropFiles;
+  ev.files = {"/a", "/b"};
+  HandleEvent(engine, ev);
+  ev.files = {"/x", "/y", "/z"};
+  HandleEvent(engine, ev);
+  EXPECT_EQ(engine.windows.dropped_files, (std::vector<std::string>{"/x", "/y", "/z"}));
+}
+
+TEST(SingleInstance, SecondCopyOfTheSameGameGivesWayAndAsksTheFirstToRaise) {
+  TestFolder runtime;
+  SingleInstance first;
+  ASSERT_TRUE(first.Acquire(runtime.path(), "/games/a:veltan"));
+  SingleInstance second;
+  EXPECT_FALSE(second.Acquire(runtime.path(), "/games/a:veltan"));
+  EXPECT_TRUE(first.PollRaiseRequest());
+  SingleInstance other_game;
+  EXPECT_TRUE(other_game.Acquire(runtime.path(), "/games/b:veltan"));
+}
+
+}  // namespace
+}  // namespace vt

@@ -1,0 +1,82 @@
+// Loose files found across case and separators, the memory sources' precedence, and media names
+// resolved by the configured extension order.
+#include <gtest/gtest.h>
+
+#include "common/sjis.h"
+#include "engine/engine.h"
+#include "foundation/test_folder.h"
+#include "platform/headless/headless_host.h"
+
+namespace vt {
+namespace {
+
+struct ResourceTest : ::testing::Test {
+  HeadlessHost host;
+  Engine engine{host};
+  TestFolder dir;
+  void SetUp() override {
+    host.SetQuiet(true);
+    engine.resources.base_folder = dir.path();
+  }
+  std::string Open(const std::string& name, int* rc = nullptr) {
+    ResourceFile f;
+    std::string n = name;
+    NormaliseResourceName(n);
+    int r = OpenResource(engine, f, n, true);
+    if (rc) *rc = r;
+    return r == 0 ? std::string(f.data.begin(), f.data.end()) : "<" + std::to_string(r) + ">";
+  }
+};
+
+TEST_F(ResourceTest, LooseFilesMatchAnyCaseAndEitherSeparator) {
+  dir.Write("Data/Image/Title.PNG", "png-bytes");
+  dir.Write("vtbin/vtcfg.vbn", "cfg");
+  EXPECT_EQ(Open("data\\image\\title.png"), "png-bytes");
+  EXPECT_EQ(Open("DATA/IMAGE/TITLE.png"), "png-bytes");
+  EXPECT_EQ(Open("vtbin\\vtcfg.vbn"), "cfg");
+  int rc = 0;
+  EXPECT_EQ(Open("data\\image\\missing.png", &rc), "<-1>");
+  EXPECT_EQ(engine.errors.last_code, 104060);
+  // A folder is not a file, and nothing outside the game folder is reachable.
+  EXPECT_EQ(Open("data\\image"), "<-1>");
+  EXPECT_EQ(Open("..\\etc\\passwd"), "<-1>");
+}
+
+TEST_F(ResourceTest, JapaneseNamesOnDiskAreFoundFromTheirCp932Form) {
+  dir.Write("画像/背景.bmp", "bg");
+  EXPECT_EQ(Open(Utf8ToSjisLossy("画像\\背景.BMP")), "bg");
+  // 表 is 0x95 0x5C in CP932: its trail byte is not a separator.
+  dir.Write("表.txt", "table");
+  EXPECT_EQ(Open(Utf8ToSjisLossy("表.txt")), "table");
+}
+
+TEST_F(ResourceTest, CacheWinsOverCompilerMemoryWhichWinsOverLooseFiles) {
+  dir.Write("a.txt", "loose");
+  EXPECT_EQ(Open("a.txt"), "loose");
+  engine.resources.compiler_memory.push_back({"a.txt", kFileOther, {'m'}});
+  EXPECT_EQ(Open("a.txt"), "m");
+  engine.resources.cache[2].push_back({"A.TXT", kFileOther, {'c'}});
+  EXPECT_EQ(Open("a.txt"), "c");
+}
+
+TEST_F(ResourceTest, MediaNamesFollowTheConfiguredExtensionOrder) {
+  dir.Write("pic.bmp", "bmp");
+  dir.Write("pic.jpg", "jpg");
+  ResourceFile f;
+  std::string out;
+  engine.config.image_extension_order[0] = 1;
+  engine.config.image_extension_order[1] = 2;
+  engine.config.image_extension_order[2] = 0;
+  engine.config.image_extension_order[3] = 0;
+  ASSERT_EQ(ResolveMediaName(engine, f, out, "PIC", 0), 0);
+  EXPECT_EQ(out, "pic.bmp");
+  EXPECT_EQ(f.file_type, kFileBmp);
+  dir.Write("only.jpg", "jpg");
+  EXPECT_EQ(ResolveMediaName(engine, f, out, "only", 0), 1);  // ".jpg" is not in the order
+  ASSERT_EQ(ResolveMediaName(engine, f, out, "Only.JPG", 0), 0);  // an explicit extension is kept
+  EXPECT_EQ(out, "only.jpg");
+  EXPECT_TRUE(engine.errors.history.empty());  // probing never reports
+}
+
+}  // namespace
+}  // namespace vt

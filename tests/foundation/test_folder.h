@@ -1,0 +1,37 @@
+// A temporary game folder for tests, removed again when the test ends.
+#pragma once
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+class TestFolder {
+ public:
+  TestFolder() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() / ("veltan-test-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TestFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  // Host path with a trailing "/".
+  std::string path() const { return path_.string() + "/"; }
+  void Write(const std::string& relative, const std::string& bytes) const {
+    auto p = path_ / relative;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+  void Write(const std::string& relative, const std::vector<uint8_t>& bytes) const {
+    Write(relative, std::string(bytes.begin(), bytes.end()));
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace vt
