@@ -1,0 +1,85 @@
+// Save files: up to 1024 numbered slots, each one zlib-compressed record of a script variable or
+// a layer image. This file owns the byte layout (records, payloads, the "VTSD" file with its slot
+// index) and the crash-safe writer; the script commands that stage and load slots sit on top.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+inline constexpr int kSaveSlotCount = 1024;
+inline constexpr uint32_t kSaveVersion = 312;
+inline constexpr size_t kSaveIndexOffset = 16;
+inline constexpr size_t kSaveEntriesOffset = 16 + 4 * kSaveSlotCount;  // 4112
+inline constexpr uint32_t kLayerBlockSize = 1536;
+inline constexpr uint32_t kMaxVariableDataSize = 40000000;
+
+enum SaveRecordKind : uint8_t { kRecordVariable = 0, kRecordLayer = 1 };
+enum SavedType : int32_t { kSavedInteger = 1, kSavedReal = 2, kSavedText = 3 };
+
+// The slots staged in memory by the save command, waiting to be written to a file.
+struct SaveStaging {
+  std::array<std::vector<uint8_t>, kSaveSlotCount> records;  // index slot - 1; empty = free
+};
+
+// A variable as stored: a single element (no sizes) or a whole array (its dimension sizes).
+struct SavedVariable {
+  int32_t type = kSavedInteger;
+  std::vector<uint32_t> sizes;
+  std::vector<int64_t> integers;
+  std::vector<double> reals;
+  std::vector<std::string> texts;
+  size_t count() const;
+};
+
+std::vector<uint8_t> EncodeVariablePayload(const SavedVariable& v);
+// 0, or the error code: 900000 bad type or dimension count, 108070 data too large, 108030 a
+// payload that does not hold what its fields say.
+int DecodeVariablePayload(const uint8_t* data, size_t size, SavedVariable& out);
+
+// Layer payload: header size 1536, pixel bytes, the property block, then the BGRA pixels.
+std::vector<uint8_t> EncodeLayerPayload(const uint8_t* block, const uint8_t* pixels, uint32_t width,
+                                        uint32_t height);
+struct SavedLayer {
+  std::vector<uint8_t> block;   // 1536 bytes
+  uint32_t width = 0, height = 0;  // from the block (offsets 112 and 116)
+  std::vector<uint8_t> pixels;  // width * 4 * height bytes
+};
+// 0, 108110 when the header size is not 1536, 108030 when the payload is inconsistent.
+int DecodeLayerPayload(const uint8_t* data, size_t size, SavedLayer& out);
+
+// A record: kind, 1, 0, packed size, unpacked size, then the compress2 (level 1) stream.
+// False when compression failed (the record is still built, with an empty stream).
+bool MakeRecord(uint8_t kind, const std::vector<uint8_t>& payload, std::vector<uint8_t>& record);
+
+// Result of reading one slot.
+enum class SlotReadError { None, BadMagic, BadVersion, NoSlot, Corrupt, OutOfMemory, Inflate };
+int SlotReadErrorCode(SlotReadError e);  // 108030, 108040, 102110, 108030, 0 (message box), 0
+// Finds `slot` in the bytes of a save file and inflates its payload.
+SlotReadError ReadSlot(const std::vector<uint8_t>& file, int slot, uint8_t& kind, std::vector<uint8_t>& payload);
+
+// Builds the new bytes of a save file from the existing file (null when absent) and the staged
+// records: staged slots already in the file replace their entries in place (in file order), the
+// others are kept byte for byte, new slots are appended. Returns 0 or 108030 / 108040.
+int ComposeSaveFile(const std::vector<uint8_t>* existing, const SaveStaging& staged, std::vector<uint8_t>& out);
+
+// Lower-cases, turns "/" into "\", refuses names with "\" (102150) or over 32 bytes (102160),
+// and appends ".sd" unless present. 0 on success.
+int CompleteSaveFileName(const std::string& name, std::string& out);
+
+// Failure injection for the writer's steps (tests): the step that fails with `error`, or a crash
+// that stops the writer after `crash_after_bytes` bytes of the new file, leaving its debris.
+struct WriteFaults {
+  enum Step { None, Open, Write, Flush, Close, Rename };
+  Step fail_at = None;
+  int error = 5;  // EIO
+  long crash_after_bytes = -1;
+};
+// Writes `bytes` beside `path` in a temporary file, flushes it to disk and renames it over
+// `path`, so a failure at any point leaves the previous file whole. 0, or the errno.
+int WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
+                        const WriteFaults* faults = nullptr);
+
+}  // namespace vt
