@@ -69,6 +69,7 @@ int CreateMainWindow(Engine& e) {
   spec.visible = false;
   if (!e.host->CreateMainWindow(spec)) return 0;
   w.exists = 1;
+  w.active = e.host->IsMainWindowActive() ? 1 : 0;
   return 1;
 }
 
@@ -145,6 +146,24 @@ void PumpEvents(Engine& e) {
   while (e.life.running && e.host->PollEvent(ev)) HandleEvent(e, ev);
 }
 
+void UpdateInactivePause(Engine& e) {
+  LifecycleState& l = e.life;
+  bool active = e.windows.windows[0].active != 0;
+  if (l.keep_running_when_inactive) {
+    l.script_paused = 0;
+  } else if (!active && !l.script_paused) {
+    l.script_paused = 1;
+    l.pause_start = e.host->NowMs();
+  } else if (active && l.script_paused) {
+    // The time spent inactive does not count on the running play clocks.
+    uint32_t paused_for = e.host->NowMs() - l.pause_start;
+    for (int i = 0; i < 4; ++i)
+      if (l.play_clock_running[i]) l.play_clock_base[i] += paused_for;
+    l.script_paused = 0;
+    l.pause_start = 0;
+  }
+}
+
 int FrameTick(Engine& e) {
   WindowSystemState& ws = e.windows;
   if (ws.close_confirmation_open) return 0;
@@ -152,7 +171,9 @@ int FrameTick(Engine& e) {
   ++ws.tick_count;
   ++ws.clock.ticks_this_second;
   if (ws.frame_removal_timer > 0) --ws.frame_removal_timer;
-  if (RunScriptThreads(e) != 0 || e.life.quit_flag) return 1;
+  UpdateInactivePause(e);
+  // While paused for an inactive window no script instruction runs; drawing goes on.
+  if (!e.life.script_paused && (RunScriptThreads(e) != 0 || e.life.quit_flag)) return 1;
   bool draw = !ws.clock.skip_next;
   if (draw) ComposeWindows(e);
   WindowState& main = ws.windows[0];

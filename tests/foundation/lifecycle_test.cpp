@@ -132,3 +132,33 @@ TEST(SingleInstance, SecondCopyOfTheSameGameGivesWayAndAsksTheFirstToRaise) {
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+
+TEST_F(WindowRequestTest, InactiveWindowPausesScriptsAndThePlayClocks) {
+  engine.life.keep_running_when_inactive = 0;
+  engine.life.play_clock_base[0] = 500;
+  engine.life.play_clock_running[1] = 0;
+  HostEvent ev;
+  ev.type = HostEvent::Type::Deactivated;
+  HandleEvent(engine, ev);
+  UpdateInactivePause(engine);
+  EXPECT_EQ(engine.life.script_paused, 1);
+  host.Advance(700);
+  ev.type = HostEvent::Type::Activated;
+  HandleEvent(engine, ev);
+  UpdateInactivePause(engine);
+  EXPECT_EQ(engine.life.script_paused, 0);
+  EXPECT_EQ(engine.life.play_clock_base[0], 1200u);
+  EXPECT_EQ(engine.life.play_clock_base[1], 0u);  // a stopped clock is left alone
+  // With keep-running on, nothing pauses.
+  engine.life.keep_running_when_inactive = 1;
+  ev.type = HostEvent::Type::Deactivated;
+  HandleEvent(engine, ev);
+  UpdateInactivePause(engine);
+  EXPECT_EQ(engine.life.script_paused, 0);
+}
+
+}  // namespace
+}  // namespace vt
