@@ -1,0 +1,67 @@
+// The image decoders: Windows bitmaps and GIF by our own code, PNG through libpng and JPEG
+// through libjpeg, plus the refusal of Photoshop files. Each turns a file held in memory into a
+// BGRA straight-alpha pixel buffer of 4·w·(h+1)+4 bytes (one spare row and pixel after the
+// image) and reports its own errors with the image's name and the halt flag.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "resources/resource.h"
+
+namespace vt {
+
+struct Engine;
+
+constexpr int32_t kMaxImageSide = 8192;
+constexpr int kMaxGifFrames = 8192;
+constexpr uint32_t kTransparentPixel = 0x00808080;
+
+// One stored GIF frame, a block of kGifFrameHeader + width·height bytes: left, top, width,
+// height, disposal, transparency flag, delay, transparent index and loop count as little-endian
+// int32 at offsets 0..32, the palette (256 × red, green, blue) at 64, the colour indices (rows
+// top-down, interlacing already undone) at 1024.
+constexpr size_t kGifFrameHeader = 1040;
+constexpr size_t kGifFramePalette = 64;
+constexpr size_t kGifFrameIndices = 1024;
+
+// What a decoder leaves behind: the image and, for GIF files, the frames kept for the frame
+// commands (an empty vector until the first GIF load; then kMaxGifFrames slots, unused ones
+// empty).
+struct DecodedImage {
+  int32_t width = 1;
+  int32_t height = 1;
+  std::vector<uint8_t> pixels;
+  uint8_t has_alpha = 0;
+  std::vector<std::vector<uint8_t>> gif_frames;
+  uint32_t load_time = 0;  // host milliseconds of the last successful load
+};
+
+// Sizes `image` to w × h and gives it a zeroed buffer of 4·w·(h+1)+4 bytes; false when the
+// memory cannot be had (nothing reported).
+bool AllocatePixels(DecodedImage& image, int32_t w, int32_t h);
+inline uint32_t* PixelRow(DecodedImage& image, int32_t y) {
+  return reinterpret_cast<uint32_t*>(image.pixels.data()) + size_t(y) * size_t(image.width);
+}
+
+// The decoders: 0 success, non-zero failure (already reported, except where LoadImage reports
+// 100210 and 100215 for JPEG and GIF). `name` is the image name used in messages.
+int DecodeBmp(Engine& e, DecodedImage& image, const ResourceFile& file, const std::string& name);
+int DecodePng(Engine& e, DecodedImage& image, const ResourceFile& file, const std::string& name);
+int DecodeJpeg(Engine& e, DecodedImage& image, const ResourceFile& file, const std::string& name);
+int DecodeGif(Engine& e, DecodedImage& image, const ResourceFile& file, const std::string& name);
+int RefusePhotoshop(Engine& e, const ResourceFile& file, const std::string& name);
+
+// Gives invisible pixels a mid grey so that filtering never pulls black out of them.
+void ReplaceTransparentPixels(DecodedImage& image);
+
+// Loads the image a script names: resolves the name as an image, decodes it by its file type,
+// replaces transparent pixels and stamps the load time. An empty or unknown name gives a 1 × 1
+// transparent image. 0 success, -1 failure (reported).
+int LoadImage(Engine& e, DecodedImage& image, const std::string& name);
+
+// Decodes bytes already in memory by `file_type` (kFileBmp ...), as LoadImage does after the
+// lookup. Used by LoadImage, tests and fuzz targets.
+int DecodeImageBytes(Engine& e, DecodedImage& image, const ResourceFile& file, const std::string& name);
+
+}  // namespace vt

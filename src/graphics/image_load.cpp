@@ -1,0 +1,100 @@
+// LoadImage: from a script's image name to decoded pixels. Resolves the name, picks the decoder
+// by file type, refuses Photoshop files and leaves transparent pixels mid grey.
+#include <new>
+
+#include "common/bytes.h"
+#include "engine/engine.h"
+#include "graphics/image_decode.h"
+#include "resources/error_report.h"
+
+namespace vt {
+namespace {
+
+// The command whose name the "not an image" error carries.
+constexpr const char kLayerPropertyCommand[] = "LAYER_SET";
+
+// The 1 × 1 transparent image of an empty or missing name.
+void MakeEmptyImage(Engine& e, DecodedImage& image) {
+  image.has_alpha = 0;
+  AllocatePixels(image, 1, 1);
+  ReplaceTransparentPixels(image);
+  image.load_time = e.host->NowMs();
+}
+
+}  // namespace
+
+bool AllocatePixels(DecodedImage& image, int32_t w, int32_t h) {
+  try {
+    std::vector<uint8_t> buffer(4 * size_t(w) * (size_t(h) + 1) + 4, 0);
+    image.pixels.swap(buffer);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  image.width = w;
+  image.height = h;
+  return true;
+}
+
+void ReplaceTransparentPixels(DecodedImage& image) {
+  size_t n = size_t(image.width) * size_t(image.height);
+  if (image.pixels.size() < n * 4) return;
+  uint8_t* p = image.pixels.data();
+  for (size_t i = 0; i < n; ++i, p += 4)
+    if (p[3] == 0) StoreU32(p, kTransparentPixel);
+}
+
+int RefusePhotoshop(Engine& e, const ResourceFile& file, const std::string& name) {
+  ReportScriptError(e, 100220, true, {name});
+  return -1;
+}
+
+int DecodeImageBytes(Engine& e, DecodedImage& image, const ResourceFile& file, const std::string& name) {
+  switch (file.file_type) {
+    case kFileBmp:
+      return DecodeBmp(e, image, file, name);
+    case kFilePng:
+      return DecodePng(e, image, file, name);
+    case kFileJpg:
+      if (DecodeJpeg(e, image, file, name) == 0) return 0;
+      ReportScriptError(e, 100210, true, {name});
+      return -1;
+    case kFileGif:
+      if (DecodeGif(e, image, file, name) == 0) return 0;
+      ReportScriptError(e, 100215, true, {name});
+      return -1;
+    case kFilePsd:
+      return RefusePhotoshop(e, file, name);
+    default:
+      ReportScriptError(e, 100030, true, {kLayerPropertyCommand, name});
+      return -1;
+  }
+}
+
+int LoadImage(Engine& e, DecodedImage& image, const std::string& name) {
+  if (name.empty()) {
+    MakeEmptyImage(e, image);
+    return 0;
+  }
+  ResourceFile file;
+  std::string resolved;
+  int r = ResolveMediaName(e, file, resolved, name, 0);
+  if (r < 0) return -1;
+  if (r == 1) {
+    MakeEmptyImage(e, image);
+    return 0;
+  }
+  image.has_alpha = 0;
+  if (file.file_type == kFileBmp || file.file_type == kFilePng || file.file_type == kFileJpg ||
+      file.file_type == kFileGif || file.file_type == kFilePsd) {
+    if (OpenResource(e, file, resolved, true, false) != 0) return -1;
+  }
+  int result = DecodeImageBytes(e, image, file, name);
+  file.data.clear();
+  file.data.shrink_to_fit();
+  if (result != 0) return -1;
+  ReplaceTransparentPixels(image);
+  image.load_time = e.host->NowMs();
+  return 0;
+}
+
+}  // namespace vt

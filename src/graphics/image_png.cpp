@@ -1,0 +1,89 @@
+// PNG through libpng: every colour type and depth is turned into 8-bit BGRA by the library's
+// transformations, read from the in-memory file. A read past the end of the file, a broken
+// chunk or any other library error ends the decode with error 100200.
+#include <png.h>
+
+#include <cstring>
+
+#include "graphics/image_decode.h"
+#include "resources/error_report.h"
+
+namespace vt {
+namespace {
+
+struct MemorySource {
+  const uint8_t* data;
+  size_t size;
+  size_t pos;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, size_t length) {
+  auto* src = static_cast<MemorySource*>(png_get_io_ptr(png));
+  if (length > src->size - src->pos) png_error(png, "read past the end of the file");
+  std::memcpy(out, src->data + src->pos, length);
+  src->pos += length;
+}
+
+// Errors jump back into DecodeRows; warnings are not worth a word to the player.
+[[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnWarning(png_structp, png_const_charp) {}
+
+enum class RowResult { Ok, LibraryError, TooLarge, NoMemory };
+
+// All libpng calls live here, so that a jump out of the library passes no C++ object that
+// would need destroying.
+RowResult DecodeRows(png_structp png, png_infop info, DecodedImage& image) {
+  if (setjmp(png_jmpbuf(png))) return RowResult::LibraryError;
+  png_read_info(png, info);
+  png_uint_32 width = 0, height = 0;
+  int depth = 0, colour = 0;
+  png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
+  if (width > png_uint_32(kMaxImageSide) || height > png_uint_32(kMaxImageSide)) return RowResult::TooLarge;
+
+  if (colour == PNG_COLOR_TYPE_PALETTE || (colour == PNG_COLOR_TYPE_GRAY && depth < 8) ||
+      png_get_valid(png, info, PNG_INFO_tRNS))
+    png_set_expand(png);
+  if (depth == 16) png_set_strip_16(png);
+  if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  if (colour != PNG_COLOR_TYPE_GRAY_ALPHA && colour != PNG_COLOR_TYPE_RGB_ALPHA)
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  double file_gamma = 0;
+  if (png_get_gAMA(png, info, &file_gamma)) png_set_gamma(png, 2.2, file_gamma);
+  int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != size_t(width) * 4) return RowResult::LibraryError;
+
+  if (!AllocatePixels(image, int32_t(width), int32_t(height))) return RowResult::NoMemory;
+  image.has_alpha = colour == PNG_COLOR_TYPE_GRAY_ALPHA || colour == PNG_COLOR_TYPE_RGB_ALPHA;
+  for (int pass = 0; pass < passes; ++pass)
+    for (png_uint_32 row = 0; row < height; ++row)
+      png_read_row(png, image.pixels.data() + size_t(4) * width * row, nullptr);
+  png_read_end(png, nullptr);
+  return RowResult::Ok;
+}
+
+}  // namespace
+
+int DecodePng(Engine& e, DecodedImage& image, const ResourceFile& file, const std::string& name) {
+  // libpng refuses a header built for another release, so the version is always our own.
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    ReportScriptError(e, 100200, true, {name});
+    return -1;
+  }
+  MemorySource source{file.data.data(), file.data.size(), 0};
+  png_set_read_fn(png, &source, ReadFromMemory);
+  RowResult result = DecodeRows(png, info, image);
+  png_destroy_read_struct(&png, &info, nullptr);
+  switch (result) {
+    case RowResult::Ok: return 0;
+    case RowResult::TooLarge: ReportScriptError(e, 100091, true, {name}); return -1;
+    case RowResult::NoMemory: ReportScriptError(e, 100010, true, {name}); return -1;
+    default: ReportScriptError(e, 100200, true, {name}); return -1;
+  }
+}
+
+}  // namespace vt
