@@ -88,8 +88,9 @@ bool ParseCommandLine(Engine& e, const std::vector<std::string>& args, std::stri
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       size_t colon = v.find(':');
+      std::string frame_text = v.substr(0, colon == std::string::npos ? 0 : colon);
       char* end = nullptr;
-      long long frame = colon == std::string::npos ? -1 : std::strtoll(v.substr(0, colon).c_str(), &end, 10);
+      long long frame = frame_text.empty() ? -1 : std::strtoll(frame_text.c_str(), &end, 10);
       if (colon == std::string::npos || frame < 1 || !end || *end || colon + 1 >= v.size()) {
         error = "--screenshot needs FRAME:FILE, not '" + v + "'";
         return false;
