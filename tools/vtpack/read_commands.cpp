@@ -1,0 +1,208 @@
+// vtpack list, extract and verify: the archive is read with the engine's own table parser and
+// entry reader, so what vtpack accepts is what the engine accepts.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <cstdio>
+#include <set>
+
+#include "common/bytes.h"
+#include "common/checksum.h"
+#include "common/sjis.h"
+#include "resources/pack_file.h"
+#include "resources/pack_format.h"
+#include "vtpack.h"
+
+namespace vt::vtpack {
+namespace {
+
+// Opens an archive and reads its table; prints why when it cannot.
+bool OpenArchive(const std::string& path, PackFile& f, PackHeader& h, std::vector<PackRecord>& records) {
+  if (!f.Open(path)) {
+    std::fprintf(stderr, "vtpack: cannot open '%s'\n", path.c_str());
+    return false;
+  }
+  switch (ReadPackHeader(f, h)) {
+    case PackHeaderStatus::kNotPack:
+      std::fprintf(stderr, "vtpack: '%s' is not a pack archive\n", path.c_str());
+      return false;
+    case PackHeaderStatus::kMalformed:
+      std::fprintf(stderr, "vtpack: '%s': the header is cut short\n", path.c_str());
+      return false;
+    case PackHeaderStatus::kOk:
+      break;
+  }
+  if (h.version < kPackMinVersion) {
+    std::fprintf(stderr, "vtpack: '%s': version %u is older than the engine accepts (%u)\n", path.c_str(),
+                 h.version, kPackMinVersion);
+    return false;
+  }
+  if (!ReadPackTable(f, h, records)) {
+    std::fprintf(stderr, "vtpack: '%s': the entry table is cut short or damaged\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string Printable(const std::string& sjis) { return SjisToUtf8Lossy(sjis); }
+
+const char* StatusText(PackEntryStatus s) {
+  switch (s) {
+    case PackEntryStatus::kOk: return "ok";
+    case PackEntryStatus::kRepaired: return "damaged, repair mends it";
+    case PackEntryStatus::kDamaged: return "damaged, repair cannot mend it";
+    case PackEntryStatus::kBadCompression: return "unknown compression";
+    case PackEntryStatus::kInflateOverflow: return "inflates to more than its recorded size";
+    case PackEntryStatus::kInflateFailed: return "cannot be inflated";
+    case PackEntryStatus::kNoMemory: return "too large to read";
+  }
+  return "?";
+}
+
+// Whether the entry carries recovery data (the word after its stored bytes).
+bool HasRecovery(const PackFile& f, const PackRecord& r) {
+  uint8_t b[4];
+  return f.ReadAt(uint64_t(r.data_offset) + r.stored_size, b, 4) && LoadU32(b) != 0;
+}
+
+// Creates the folders of `rel` below `root` one by one, refusing to pass through a link.
+bool MakeParents(const std::string& root, const std::string& rel) {
+  size_t at = 0;
+  while ((at = rel.find('/', at)) != std::string::npos) {
+    std::string dir = root + "/" + rel.substr(0, at);
+    ++at;
+    struct stat st;
+    if (lstat(dir.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return false;
+      continue;
+    }
+    if (mkdir(dir.c_str(), 0755) != 0) return false;
+  }
+  return true;
+}
+
+bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  return close(fd) == 0 && done == bytes.size();
+}
+
+}  // namespace
+
+int List(const std::string& archive) {
+  PackFile f;
+  PackHeader h;
+  std::vector<PackRecord> records;
+  if (!OpenArchive(archive, f, h, records)) return 1;
+  std::printf("version %u, %zu entries\n", h.version, records.size());
+  std::printf("%10s %10s %-6s %-8s %s\n", "size", "stored", "method", "recovery", "name");
+  for (const PackRecord& r : records) {
+    const char* method = r.compression == kPackStored ? "stored" : r.compression == kPackZlib ? "zlib" : "?";
+    std::printf("%10u %10u %-6s %-8s %s\n", r.size, r.stored_size, method, HasRecovery(f, r) ? "yes" : "no",
+                Printable(r.name).c_str());
+  }
+  return 0;
+}
+
+int Extract(const std::string& archive, const std::string& out_dir, const std::vector<std::string>& names) {
+  PackFile f;
+  PackHeader h;
+  std::vector<PackRecord> records;
+  if (!OpenArchive(archive, f, h, records)) return 1;
+  std::set<std::string> wanted;
+  for (const std::string& n : names) {
+    std::string error;
+    if (auto name = EntryNameOf(n, error)) wanted.insert(*name);
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(out_dir, ec);
+  if (!std::filesystem::is_directory(out_dir, ec)) {
+    std::fprintf(stderr, "vtpack: cannot create '%s'\n", out_dir.c_str());
+    return 1;
+  }
+  int status = 0;
+  size_t written = 0;
+  for (const PackRecord& r : records) {
+    if (!wanted.empty() && !wanted.erase(r.name)) continue;
+    std::optional<std::string> rel = ExtractPathOf(r.name);
+    if (!rel) {
+      std::fprintf(stderr, "vtpack: refusing '%s': the name leaves the output folder\n", Printable(r.name).c_str());
+      status = 1;
+      continue;
+    }
+    std::vector<uint8_t> bytes;
+    PackEntryStatus s = LoadPackEntry(f, r.header_position(), bytes);
+    if (s != PackEntryStatus::kOk && s != PackEntryStatus::kRepaired) {
+      std::fprintf(stderr, "vtpack: %s: %s\n", Printable(r.name).c_str(), StatusText(s));
+      status = 1;
+      continue;
+    }
+    if (s == PackEntryStatus::kRepaired) std::fprintf(stderr, "vtpack: %s: repaired\n", rel->c_str());
+    if (!MakeParents(out_dir, *rel) || !WriteNewFile(out_dir + "/" + *rel, bytes)) {
+      std::fprintf(stderr, "vtpack: cannot write '%s/%s'\n", out_dir.c_str(), rel->c_str());
+      status = 1;
+      continue;
+    }
+    ++written;
+  }
+  for (const std::string& missing : wanted) {
+    std::fprintf(stderr, "vtpack: '%s' is not in the archive\n", Printable(missing).c_str());
+    status = 1;
+  }
+  std::printf("%zu files extracted to %s\n", written, out_dir.c_str());
+  return status;
+}
+
+int Verify(const std::string& archive) {
+  PackFile f;
+  PackHeader h;
+  std::vector<PackRecord> records;
+  if (!OpenArchive(archive, f, h, records)) return 1;
+  size_t intact = 0, mendable = 0, broken = 0;
+  std::set<std::string> seen;
+  for (const PackRecord& r : records) {
+    std::string label = Printable(r.name);
+    if (!seen.insert(r.name).second) {
+      std::printf("duplicate  %s (the engine refuses the archive)\n", label.c_str());
+      ++broken;
+      continue;
+    }
+    if (Crc32(r.name) != r.name_hash) {
+      std::printf("bad hash   %s (lookups cannot find it)\n", label.c_str());
+      ++broken;
+      continue;
+    }
+    // The checksum is checked for every entry, also where the engine would only inflate.
+    std::vector<uint8_t> stored(r.stored_size);
+    bool checksum_ok = uint64_t(r.data_offset) + r.stored_size <= f.size() &&
+                       f.ReadAt(r.data_offset, stored.data(), stored.size()) &&
+                       Adler32(1, stored.data(), stored.size()) == r.checksum;
+    std::vector<uint8_t> bytes;
+    PackEntryStatus s = LoadPackEntry(f, r.header_position(), bytes);
+    if (s == PackEntryStatus::kOk && !checksum_ok) {
+      // Only a compressed entry gets here: its stream still inflates.
+      int repair = VerifyAndRepair(f, uint64_t(r.data_offset) + r.stored_size, stored.data(), stored.size(), r.checksum);
+      s = repair == 1 ? PackEntryStatus::kRepaired : PackEntryStatus::kDamaged;
+    }
+    std::printf("%-9s  %s\n", s == PackEntryStatus::kOk ? "ok" : s == PackEntryStatus::kRepaired ? "mendable" : "DAMAGED",
+                label.c_str());
+    if (s == PackEntryStatus::kOk) ++intact;
+    else if (s == PackEntryStatus::kRepaired) ++mendable;
+    else {
+      ++broken;
+      if (s != PackEntryStatus::kDamaged) std::printf("           %s\n", StatusText(s));
+    }
+  }
+  std::printf("%zu intact, %zu damaged that repair mends, %zu damaged beyond repair\n", intact, mendable, broken);
+  return mendable + broken == 0 ? 0 : 1;
+}
+
+}  // namespace vt::vtpack
