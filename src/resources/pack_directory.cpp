@@ -269,8 +269,13 @@ std::pair<size_t, size_t> PackHashRangeLinear(const PackState& p, uint32_t hash)
 }
 
 int FindPackEntry(Engine& e, const std::string& name, ResourceFile& file, bool report) {
+  return MatchPackCandidates(e, name, PackHashRange(e.packs, Crc32(name)), file, report);
+}
+
+int MatchPackCandidates(Engine& e, const std::string& name, std::pair<size_t, size_t> range,
+                        ResourceFile& file, bool report) {
   const PackState& p = e.packs;
-  auto [first, last] = PackHashRange(p, Crc32(name));
+  const auto [first, last] = range;
   PackFile f;
   size_t open_archive = SIZE_MAX;
   for (size_t i = first; i < last; ++i) {

@@ -57,6 +57,10 @@ int BuildPackEntryTable(Engine& e);
 // Looks a normalised name up. 1 found (file gets source 2, file type and location), 0 not
 // found, -1 when an archive could not be opened (901040, reported when `report`).
 int FindPackEntry(Engine& e, const std::string& name, ResourceFile& file, bool report);
+// The second half of FindPackEntry: checks the stored names of the directory indices
+// [range.first, range.second) against `name`. Same results.
+int MatchPackCandidates(Engine& e, const std::string& name, std::pair<size_t, size_t> range,
+                        ResourceFile& file, bool report);
 // Reads the entry found by FindPackEntry into file.data. 0, or -2/-3 (reported when `report`).
 int ReadPackEntry(Engine& e, ResourceFile& file, const std::string& name, bool report);
 
