@@ -47,7 +47,7 @@ Project ParseProject(const std::string& text, const std::string& file, Diagnosti
     }
     std::string key = Trim(l.substr(0, eq));
     std::string value = Trim(l.substr(eq + 1));
-    at.column = int(eq + 2);
+    at.column = int(l.find_first_not_of(" \t", eq + 1) == std::string::npos ? eq + 2 : l.find_first_not_of(" \t", eq + 1) + 1);
     auto number = [&](int64_t lo, int64_t hi) -> int64_t {
       char* end = nullptr;
       long long v = std::strtoll(value.c_str(), &end, 10);
