@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Makes the demo game's assets with the standard library only: a background picture, a
+small sprite with transparency (PNG) and a short chime (WAV). Usage: make_assets.py OUT_DIR"""
+import math
+import os
+import struct
+import sys
+import wave
+import zlib
+
+
+def write_png(path, width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a); writes an 8-bit RGBA PNG."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)  # filter: none
+        for x in range(width):
+            rows.extend(pixel(x, y))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def background(x, y):
+    # A dusk sky: deep blue at the top to orange at the horizon, with a soft sun.
+    t = y / 599.0
+    r = int(30 + 200 * t)
+    g = int(40 + 90 * t)
+    b = int(110 - 60 * t)
+    d = math.hypot(x - 560, y - 430)
+    if d < 70:
+        glow = 1.0 - d / 70.0
+        r = min(255, int(r + 80 * glow))
+        g = min(255, int(g + 70 * glow))
+        b = min(255, int(b + 30 * glow))
+    return (r, g, b, 255)
+
+
+def sprite(x, y):
+    # A star with soft edges on a transparent background.
+    cx, cy = 31.5, 31.5
+    a = math.atan2(y - cy, x - cx)
+    d = math.hypot(x - cx, y - cy)
+    edge = 18 + 10 * math.cos(5 * a)
+    alpha = max(0.0, min(1.0, edge - d + 0.5))
+    return (255, 230, 120, int(255 * alpha))
+
+
+def chime(path):
+    rate = 22050
+    frames = bytearray()
+    for i in range(int(rate * 0.6)):
+        t = i / rate
+        v = math.exp(-5 * t) * (math.sin(2 * math.pi * 880 * t) + 0.5 * math.sin(2 * math.pi * 1320 * t))
+        frames.extend(struct.pack("<h", int(12000 * v)))
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(bytes(frames))
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else "."
+    os.makedirs(out, exist_ok=True)
+    write_png(os.path.join(out, "bg.png"), 800, 600, background)
+    write_png(os.path.join(out, "star.png"), 64, 64, sprite)
+    chime(os.path.join(out, "chime.wav"))
+
+
+if __name__ == "__main__":
+    main()
