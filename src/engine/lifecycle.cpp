@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "common/sjis.h"
+#include "devtools/compiler_link.h"
 #include "engine/engine.h"
 #include "engine/single_instance.h"
 #include "graphics/graphics.h"
@@ -161,6 +162,7 @@ int StartEngine(Engine& e) {
   }
   // Game data: the pack directory, then (in the development layout) the compiler link.
   if (BuildPackDirectory(e) != 0) return -1;
+  if (IsDevelopmentLayout(e) && RunCompiler(e) != 0) return -1;
   // Fixed tables are built by their subsystems' start-up; probe the folder.
   ProbeWritableFolder(e);
   for (int i = 0; i < 4; ++i) {

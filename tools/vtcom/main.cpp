@@ -41,7 +41,11 @@ void PrintReference() {
 
 }  // namespace
 
+int RunLink();  // link.cpp
+
 int main(int argc, char** argv) {
+  // Started by the engine in the development layout: the shared-memory link.
+  if (argc == 2 && std::strcmp(argv[1], "vt") == 0) return RunLink();
   std::string project, out;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {

@@ -1,0 +1,43 @@
+// The link to the script compiler in the development layout: the engine starts the compiler
+// "system/VTCom/VTCom vt" in the game folder, and the two exchange a control block and a file
+// section through POSIX shared memory (names private to the user, mode 0600). The compiled files
+// then serve as the compiler memory of the resource lookup and never touch the disk.
+// The layout constants here are shared with the compiler's side of the link (tools/vtcom).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vt {
+
+struct Engine;
+
+// Control block, 512 bytes, created and cleared by the engine; 32-bit little-endian words.
+inline constexpr size_t kLinkControlSize = 512;
+inline constexpr size_t kLinkReady = 0;         // compiler: 1 when the block is filled
+inline constexpr size_t kLinkAcknowledged = 4;  // engine: 1 once the file section exists
+inline constexpr size_t kLinkResult = 12;       // compiler: 1 start the game, else end
+inline constexpr size_t kLinkFileCount = 16;    // compiler
+inline constexpr size_t kLinkFileBytes = 20;    // compiler: file section size (0 means 16)
+inline constexpr size_t kLinkVersion = 128;     // engine: 473
+inline constexpr size_t kLinkFolder = 132;      // both: project folder, zero-terminated
+inline constexpr size_t kLinkFolderMax = kLinkControlSize - kLinkFolder;
+// File section records: u32 name length, name (zero-terminated inside it), u32 size, data.
+
+// Relative path of the compiler in the game folder and its one argument.
+inline constexpr char kCompilerPath[] = "system/VTCom/VTCom";
+inline constexpr char kCompilerArgument[] = "vt";
+
+// Shared-memory names: the fixed section names with the user id appended, so each user has
+// their own and nobody else can open them.
+std::string CompilerLinkName(int section);  // section 1: control block, 2: file section
+
+// True in the development layout: no pack archive holds "vtbin\vtcfg.vbn" and the compiler
+// program exists in the game folder.
+bool IsDevelopmentLayout(Engine& e);
+
+// Runs the compiler and takes its files: 0 continue start-up, 1 end quietly (compile errors,
+// the compiler gone without an answer), -1 after the communication error message.
+int RunCompiler(Engine& e);
+
+}  // namespace vt

@@ -1,0 +1,74 @@
+// The compiler's side of the engine link (`vtcom vt`, started by the engine in the development
+// layout): compile the project folder named in the control block, announce the size of the
+// files, wait for the engine's file section, fill it and end.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "common/bytes.h"
+#include "devtools/compiler_link.h"
+#include "driver.h"
+
+namespace {
+
+uint8_t* MapSection(const std::string& name, size_t size) {
+  int fd = shm_open(name.c_str(), O_RDWR, 0600);
+  if (fd < 0) return nullptr;
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  close(fd);
+  return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
+}
+
+void SetWord(uint8_t* block, size_t at, uint32_t v) {
+  __atomic_store_n(reinterpret_cast<uint32_t*>(block + at), v, __ATOMIC_RELEASE);
+}
+uint32_t Word(const uint8_t* block, size_t at) {
+  return __atomic_load_n(reinterpret_cast<const uint32_t*>(block + at), __ATOMIC_ACQUIRE);
+}
+
+}  // namespace
+
+int RunLink() {
+  using namespace vt;
+  uint8_t* control = MapSection(CompilerLinkName(1), kLinkControlSize);
+  if (!control) {
+    std::fprintf(stderr, "vtcom: no engine is waiting for the compiler\n");
+    return 1;
+  }
+  control[kLinkControlSize - 1] = 0;
+  std::string folder(reinterpret_cast<const char*>(control + kLinkFolder));
+  if (folder.empty()) folder = ".";
+  vtcom::Diagnostics diag;
+  auto files = vtcom::CompileProject(folder, diag);
+  if (!files) {
+    std::fputs(diag.Format().c_str(), stderr);
+    SetWord(control, kLinkResult, 0);
+    SetWord(control, kLinkReady, 1);
+    return 1;
+  }
+  ByteWriter section;
+  for (const auto& f : *files) {
+    section.U32(uint32_t(f.name.size() + 1));
+    section.CString(f.name);
+    section.U32(uint32_t(f.data.size()));
+    section.Raw(f.data.data(), f.data.size());
+  }
+  StoreU32(control + kLinkFileCount, uint32_t(files->size()));
+  StoreU32(control + kLinkFileBytes, uint32_t(section.size()));
+  SetWord(control, kLinkResult, 1);
+  SetWord(control, kLinkReady, 1);
+  // The engine creates the file section once it has read the size; give up after a minute.
+  for (int i = 0; i < 6000 && Word(control, kLinkAcknowledged) != 1; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (Word(control, kLinkAcknowledged) != 1) return 1;
+  uint8_t* data = MapSection(CompilerLinkName(2), section.size());
+  if (!data) return 1;
+  std::memcpy(data, section.bytes().data(), section.size());
+  return 0;
+}
