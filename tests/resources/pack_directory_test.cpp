@@ -91,6 +91,16 @@ TEST_F(PackDirectoryTest, UpdateArchivesComeLastAndReplaceEntries) {
   EXPECT_EQ(Read("four.txt"), "base4");
 }
 
+TEST_F(PackDirectoryTest, DifferentNamesWithEqualHashesAreBothKept) {
+  ASSERT_EQ(Crc32("plumless"), Crc32("buckeroo"));
+  WritePack("a.vpf", {{"plumless", Bytes("P")}});
+  WritePack("b.vpf", {{"buckeroo", Bytes("B")}});
+  WritePack("update1.vpf", {{"buckeroo", Bytes("B2")}});
+  ASSERT_EQ(BuildPackDirectory(e()), 0);
+  EXPECT_EQ(Read("plumless"), "P");
+  EXPECT_EQ(Read("buckeroo"), "B2");
+}
+
 TEST_F(PackDirectoryTest, ExactlyOneHundredArchivesAreAccepted) {
   for (int i = 0; i < 100; ++i) WritePack("pac/p" + std::to_string(1000 + i) + ".vpf", {{"f" + std::to_string(i), Bytes("x")}});
   ASSERT_EQ(BuildPackDirectory(e()), 0);
