@@ -55,16 +55,20 @@ TEST_F(PackDirectoryTest, ProjectConfigurationMarksTheGamePackaged) {
 
 TEST_F(PackDirectoryTest, VersionsBelow234AreRefused) {
   for (uint32_t version : {234u, 473u, 233u}) {
-    SetUp();
-    WritePack("v.vpf", {{"v.txt", Bytes("v")}}, version);
+    // Each version in a game folder of its own, read by a fresh engine.
+    std::string game = "v" + std::to_string(version);
+    WritePack(game + "/v.vpf", {{"v.txt", Bytes("v")}}, version);
+    engine_ = std::make_unique<Engine>(host_);
+    e().resources.base_folder = Path(game) + "/";
     int r = BuildPackDirectory(e());
     EXPECT_EQ(r, version < 234 ? -1 : 0) << version;
     if (version < 234) {
       ASSERT_EQ(Codes(), std::vector<ErrorCode>{104120});
       EXPECT_NE(e().errors.history[0].second.find("[.\\v.vpf]"), std::string::npos);
       EXPECT_TRUE(e().life.quit_flag);
+    } else {
+      EXPECT_EQ(Read("v.txt"), "v");
     }
-    TearDown();
   }
 }
 
