@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "resources/pack_format.h"
+
 namespace vt {
 
 struct PackInput {
@@ -17,6 +19,6 @@ struct PackInput {
 // Builds a whole archive. False with `error` set when a name is empty, longer than 255 bytes,
 // given twice, or the archive would pass 4 GiB (the format's offsets are 32-bit).
 bool WritePackArchive(const std::vector<PackInput>& entries, std::vector<uint8_t>& out,
-                      std::string& error, uint32_t version = 234);
+                      std::string& error, uint32_t version = kPackWriteVersion);
 
 }  // namespace vt
