@@ -1,11 +1,63 @@
 // Everything the script machine keeps: loaded compiled files, variables, threads, the
-// evaluator's work areas and the dispatch table.
+// evaluator's work areas, the decoded arguments and the dispatch table.
 #pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/name_tree.h"
+#include "vm/command_args.h"
+#include "vm/evaluator.h"
+#include "vm/script_files.h"
+#include "vm/script_thread.h"
+#include "vm/variables.h"
 
 namespace vt {
 
+using ThreadNode = TreeNode<ScriptThread>;
+using ThreadTree = NameTree<ScriptThread>;
+
 struct VmState {
   bool script_loaded = false;
+  ScriptFiles files;
+  VariableTable variables;
+  EvaluatorState eval;
+  CommandArgs args;
+  CommandHandler dispatch[kDispatchSlots] = {};
+
+  // The thread tree: every node (Leaf threads and Group nodes alike) carries a ScriptThread.
+  ThreadTree threads;
+  // Nodes unlinked while a pass runs; destroyed when the scheduler has finished the frame.
+  std::vector<ThreadNode*> retired;
+
+  // Execution state of the instruction being run.
+  ScriptThread* current = nullptr;
+  ThreadNode* current_node = nullptr;
+  uint32_t current_instruction = 0;
+  uint64_t pass_counter = 0;
+  uint64_t debug_instruction_counter = 0;
+  uint8_t corner_flags = 0;
+  int last_result = 0;
+  uint8_t rerun_pass = 0;          // RerunPass: run another scheduling pass in this frame
+  uint8_t options[128];            // option bytes, all 1 at start
+  uint8_t window_option = 1;       // TIMER_CONTROL argument 0, read by the main window
+  uint32_t play_clock_stop[4] = {0, 0, 0, 0};
+
+  // Work buffers of the variable commands (allocated on first use).
+  std::unique_ptr<char[]> let_buffer, dim_buffer, edit_buffer, init_buffer;
+  // Text-valued system values are computed here before they are stored into their element.
+  std::string system_text;
+  // Tree base paths readable as system values 106-109 (the layer, sound and movie owners
+  // take theirs over when they land).
+  std::string layer_directory = "W0";
+  std::string sound_base_path = "S0";
+  std::string thread_base_path;
+  std::string movie_base_path = "M0";
+
+  VmState() {
+    for (auto& o : options) o = 1;
+  }
 };
 
 }  // namespace vt

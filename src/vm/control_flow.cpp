@@ -1,0 +1,334 @@
+// Control-flow commands: jumps and calls to labels, conditional blocks, counted loops, waits
+// and the label test. The block, loop and call stacks live in the thread record.
+#include <cstring>
+
+#include "engine/engine.h"
+#include "vm/command_args.h"
+#include "vm/instruction_access.h"
+#include "vm/thread_tree.h"
+#include "vm/variables.h"
+#include "vm/vm_commands.h"
+
+namespace vt {
+namespace {
+
+constexpr int kMaxLevel = kStackLevels - 1;  // 63 usable levels
+
+int NestingError(Engine& e, int command) {
+  const char* name = CommandName(e, command);
+  ReportScriptError(e, 101600, true, {name, name, kStackLevels});
+  return -1;
+}
+
+int UnopenedError(Engine& e, int command, int opener) {
+  const char* name = CommandName(e, command);
+  ReportScriptError(e, 101300, true, {name, name, CommandName(e, opener)});
+  return -1;
+}
+
+int LabelMissing(Engine& e, const char* text) {
+  ReportScriptError(e, 108180, true, {text});
+  return -1;
+}
+
+// Moves the thread to the label's instruction, loading the label's script when it differs.
+int GoToLabel(Engine& e, ScriptThread& t, const LabelEntry& l) {
+  t.pc = l.instruction;
+  if (l.script != t.script || !t.handler_tables)
+    if (!SwitchScript(e, t, l.script)) return -1;
+  return 0;
+}
+
+// Copies a text into a thread-owned parameter or result buffer.
+void SetText(std::string& dst, std::string_view src) { dst.assign(src); }
+
+// n of BREAK / CONTINUE / LOOP_BREAK / LOOP_CONTINUE; 0 when nothing is to be done.
+bool LevelCount(Engine& e, int command, int64_t& n) {
+  if (DecodeArguments(e, command) != 0) return false;
+  n = ArgInt(e, 0, 1);
+  return true;
+}
+
+}  // namespace
+
+int JumpCommand(Engine& e) {
+  ScriptThread& t = *e.vm.current;
+  const uint8_t* rec = InstructionRecord(e, 0);
+  uint32_t field = RecordLength(rec);
+  int64_t index;
+  char text[kTextBufferSize];
+  if (field & kResolvedLabelBit) {
+    index = field & kResolvedLabelMask;
+  } else {
+    uint32_t len;
+    const uint8_t* code = RecordCode(e, rec, len);
+    text[0] = 0;
+    EvaluateText(e, text, code, len);
+    if (e.life.quit_flag) return -1;
+    index = LookupLabel(e, text);
+    if (index < 0) return LabelMissing(e, text);
+  }
+  const auto& labels = e.vm.files.labels;
+  if (index < 0 || size_t(index) >= labels.size()) return LabelMissing(e, "");
+  const LabelEntry& l = labels[size_t(index)];
+  int block = l.block_depth, loop = l.loop_depth;
+  if (t.call_depth > 0) {
+    block += t.call_saved_block_depth[t.call_depth - 1];
+    loop += t.call_saved_loop_depth[t.call_depth - 1];
+  }
+  if (block > kMaxLevel) return NestingError(e, kCmdIf);
+  if (loop > kMaxLevel) return NestingError(e, kCmdLoop);
+  t.block_depth = int8_t(block);
+  t.loop_depth = int8_t(loop);
+  return GoToLabel(e, t, l);
+}
+
+int CallCommand(Engine& e) {
+  if (DecodeCallArguments(e, kCmdCall) != 0) return -1;
+  ScriptThread& t = *e.vm.current;
+  if (t.call_depth + 1 >= kStackLevels) return NestingError(e, kCmdCall);
+  int f = t.call_depth + 1;
+  for (int i = 1; i <= 10; ++i) {
+    if (const ArgSlot* a = FindArg(e, kCallIntArg + i - 1)) {
+      t.param_int[f][i] = a->value;
+      t.param_given[f][i] = 1;
+    } else if (ArgGiven(e, kCallRealArg + i - 1)) {
+      t.param_real[f][i] = ArgReal(e, kCallRealArg + i - 1);
+      t.param_given[f][i] = 1;
+    } else if (ArgGiven(e, kCallTextArg + i - 1)) {
+      SetText(t.param_text[f][i], ArgText(e, kCallTextArg + i - 1));
+      t.param_given[f][i] = 1;
+    } else {
+      t.param_int[f][i] = 0;
+      t.param_real[f][i] = 0.0;
+      t.param_text[f][i].clear();
+      t.param_given[f][i] = 0;
+    }
+  }
+  if (e.life.quit_flag) return -1;
+  // A label resolved at load time sits in bytes 2..3 of the label argument's record.
+  int64_t index = 0;
+  if (uint8_t p = e.vm.args.index_map[kCallLabelArg])
+    index = LoadU16(InstructionRecord(e, p - 1) + kCallLabelSlot);
+  if (index == 0) {
+    std::string_view name = ArgText(e, kCallLabelArg);
+    index = LookupLabel(e, name);
+    if (index < 0) return LabelMissing(e, std::string(name).c_str());
+  }
+  const auto& labels = e.vm.files.labels;
+  if (size_t(index) >= labels.size()) return LabelMissing(e, "");
+  int d = t.call_depth;
+  uint32_t cur = e.vm.current_instruction;
+  t.return_index[d] = cur + 1;
+  t.return_script[d] = t.script;
+  t.return_line[d] = InstructionLine(t, cur);
+  t.call_saved_block_depth[d] = uint8_t(t.block_depth);
+  t.call_saved_loop_depth[d] = uint8_t(t.loop_depth);
+  t.call_depth = int8_t(d + 1);
+  return GoToLabel(e, t, labels[size_t(index)]);
+}
+
+int ReturnCommand(Engine& e) {
+  if (DecodeArguments(e, kCmdReturn) != 0) return -1;
+  ScriptThread& t = *e.vm.current;
+  if (t.call_depth <= 0) {
+    if (t.is_system) return UnopenedError(e, kCmdReturn, kCmdCall);
+    RetireThreadNode(e, e.vm.current_node);  // a thread's top-level RETURN ends it
+    return -1;
+  }
+  int f = t.call_depth - 1;
+  for (int i = 1; i <= 10; ++i) {
+    if (const ArgSlot* a = FindArg(e, kReturnIntArg + i - 1)) {
+      t.result_int[f][i] = a->value;
+      t.result_given[f][i] = 1;
+    } else if (ArgGiven(e, kReturnRealArg + i - 1)) {
+      t.result_real[f][i] = ArgReal(e, kReturnRealArg + i - 1);
+      t.result_given[f][i] = 1;
+    } else if (ArgGiven(e, kReturnTextArg + i - 1)) {
+      SetText(t.result_text[f][i], ArgText(e, kReturnTextArg + i - 1));
+      t.result_given[f][i] = 1;
+    } else {
+      t.result_int[f][i] = 0;
+      t.result_real[f][i] = 0.0;
+      t.result_text[f][i].clear();
+      t.result_given[f][i] = 0;
+    }
+  }
+  if (e.life.quit_flag) return -1;
+  t.call_depth = int8_t(f);
+  t.pc = t.return_index[f];
+  if (t.return_script[f] != t.script)
+    if (!SwitchScript(e, t, t.return_script[f])) return -1;
+  return 0;
+}
+
+int IfCommand(Engine& e) {
+  ScriptThread& t = *e.vm.current;
+  int d = t.block_depth;
+  if (d >= kMaxLevel) return NestingError(e, kCmdIf);
+  const uint8_t* end_rec = InstructionRecord(e, 2);
+  t.block_head[d] = e.vm.current_instruction;
+  t.block_saved_loop_depth[d] = uint8_t(t.loop_depth);
+  t.block_end[d] = RecordLength(end_rec);
+  t.block_depth = int8_t(d + 1);
+  if (RecordInt(e, InstructionRecord(e, 0)) != 0) return 0;
+  if (e.life.quit_flag) return -1;
+  uint32_t else_target = RecordLength(InstructionRecord(e, 1));
+  t.pc = else_target != 0 ? else_target : RecordLength(end_rec);
+  return 0;
+}
+
+int ElseCommand(Engine& e) {
+  ScriptThread& t = *e.vm.current;
+  int d = t.block_depth;
+  if (d <= 0) return UnopenedError(e, kCmdElse, kCmdIf);
+  if (t.arg_counts[e.vm.current_instruction] == 0) return 0;
+  if (RecordInt(e, InstructionRecord(e, 0)) != 0) return 0;
+  if (e.life.quit_flag) return -1;
+  uint32_t next = RecordLength(InstructionRecord(e, 1));
+  t.pc = next != 0 ? next : t.block_end[d - 1];
+  return 0;
+}
+
+int ElseJumpCommand(Engine& e) {
+  ScriptThread& t = *e.vm.current;
+  int d = t.block_depth;
+  if (d <= 0) return UnopenedError(e, kCmdElse, kCmdIf);
+  t.pc = t.block_end[d - 1];
+  return 0;
+}
+
+int BreakCommand(Engine& e) {
+  int64_t n;
+  if (!LevelCount(e, kCmdBreak, n)) return -1;
+  if (n <= 0) return 0;
+  ScriptThread& t = *e.vm.current;
+  int64_t d = t.block_depth - n + 1;
+  if (d <= 0) return UnopenedError(e, kCmdBreak, kCmdIf);
+  t.block_depth = int8_t(d);
+  t.pc = t.block_end[d - 1];
+  t.loop_depth = int8_t(t.block_saved_loop_depth[d - 1]);
+  return 0;
+}
+
+int ContinueCommand(Engine& e) {
+  int64_t n;
+  if (!LevelCount(e, kCmdContinue, n)) return -1;
+  if (n <= 0) return 0;
+  ScriptThread& t = *e.vm.current;
+  int64_t d = t.block_depth - n + 1;
+  if (d <= 0) return UnopenedError(e, kCmdContinue, kCmdIf);
+  t.pc = t.block_head[d - 1];
+  t.block_depth = int8_t(d - 1);
+  return 0;
+}
+
+int EndCommand(Engine& e) {
+  ScriptThread& t = *e.vm.current;
+  int d = t.block_depth;
+  if (d <= 0) return UnopenedError(e, kCmdEnd, kCmdIf);
+  t.block_depth = int8_t(d - 1);
+  t.block_end[d - 1] = 0;
+  return 0;
+}
+
+int LoopCommand(Engine& e) {
+  if (DecodeArguments(e, kCmdLoop) != 0) return -1;
+  ScriptThread& t = *e.vm.current;
+  int l = t.loop_depth;
+  if (l >= kMaxLevel) return NestingError(e, kCmdLoop);
+  t.loop_head[l] = e.vm.current_instruction + 1;
+  t.loop_saved_block_depth[l] = uint8_t(t.block_depth);
+  int64_t count = RecordInt(e, InstructionRecord(e, 0));
+  if (e.life.quit_flag) return -1;
+  t.loop_end[l] = RecordLength(InstructionRecord(e, 1));
+  t.loop_counter[l + 1] = 1;
+  t.loop_limit[l + 1] = count;
+  t.loop_depth = int8_t(l + 1);
+  if (count == 0) {
+    t.loop_counter[l + 1] = 0;
+    t.loop_limit[l + 1] = 0;
+    t.pc = t.loop_end[l];
+  }
+  return 0;
+}
+
+int LoopEndCommand(Engine& e) {
+  ScriptThread& t = *e.vm.current;
+  int l = t.loop_depth;
+  if (l <= 0) {
+    ReportScriptError(e, 108120, true);
+    return -1;
+  }
+  if (t.loop_limit[l] == -1 || t.loop_counter[l] < t.loop_limit[l]) {
+    ++t.loop_counter[l];
+    t.pc = t.loop_head[l - 1];
+    t.block_depth = int8_t(t.loop_saved_block_depth[l - 1]);
+    return 0;
+  }
+  t.loop_depth = int8_t(l - 1);
+  t.loop_counter[l] = 0;
+  t.loop_limit[l] = 0;
+  t.loop_head[l - 1] = 0;
+  return 0;
+}
+
+int LoopBreakCommand(Engine& e) {
+  int64_t n;
+  if (!LevelCount(e, kCmdLoopBreak, n)) return -1;
+  if (n <= 0) return 0;
+  ScriptThread& t = *e.vm.current;
+  int64_t l = t.loop_depth - n + 1;
+  if (l <= 0) return UnopenedError(e, kCmdLoopBreak, kCmdLoop);
+  t.loop_depth = int8_t(l);
+  t.pc = t.loop_end[l - 1];
+  t.block_depth = int8_t(t.loop_saved_block_depth[l - 1]);
+  t.loop_counter[l] = 0;
+  t.loop_limit[l] = 0;
+  return 0;
+}
+
+int LoopContinueCommand(Engine& e) {
+  int64_t n;
+  if (!LevelCount(e, kCmdLoopContinue, n)) return -1;
+  if (n <= 0) return 0;
+  ScriptThread& t = *e.vm.current;
+  int64_t l = t.loop_depth - n + 1;
+  if (l <= 0) return UnopenedError(e, kCmdLoopContinue, kCmdLoop);
+  t.loop_depth = int8_t(l);
+  t.pc = t.loop_end[l - 1];
+  t.block_depth = int8_t(t.loop_saved_block_depth[l - 1]);
+  return 0;
+}
+
+int WaitCommand(Engine& e) {
+  if (DecodeArguments(e, kCmdWait) != 0) return -1;
+  ScriptThread& t = *e.vm.current;
+  int64_t frames = ArgInt(e, 0, 0);
+  if (frames != 0) {
+    t.wait_frames = uint32_t(frames);
+    return -1;
+  }
+  int64_t ms = ArgInt(e, 1, 0);
+  if (ms != 0) {
+    t.wake_time = e.host->NowMs() + uint32_t(ms);
+    return -1;
+  }
+  return 0;
+}
+
+int LabelExistsCommand(Engine& e) {
+  if (DecodeArguments(e, kCmdLabelExists) != 0) return -1;
+  std::string name(ArgText(e, 0));
+  if (!ArgGiven(e, 2)) return 0;
+  bool found = LookupLabel(e, name) >= 0;
+  VarRef out;
+  if (!ArgVarRef(e, 1, out) || !ElementInRange(e, out.variable, out.element)) return 0;
+  uint8_t type = FindVariable(e, out.variable)->type;
+  if (type == kTypeInt) return SetNumberElement(e, out.variable, out.element, found ? 1 : 0), 0;
+  if (type == kTypeReal) return SetRealElement(e, out.variable, out.element, found ? 1.0 : 0.0), 0;
+  ReportScriptError(e, 101140, true);
+  return -1;
+}
+
+}  // namespace vt

@@ -1,0 +1,18 @@
+// The 100-slot dispatch table: command number -> handler. Handlers take the engine, decode their
+// own arguments and return 0 to continue the thread or a value whose low byte is non-zero to
+// end its turn for this pass.
+#pragma once
+#include "vm/script_thread.h"
+
+namespace vt {
+
+struct Engine;
+
+// Sets every slot: the undefined-command handler first, then each defined command.
+void FillDispatchTable(Engine& e);
+// Error 900050; -1.
+int UndefinedCommand(Engine& e);
+// Handler table 0: waits while scripts are paused, then runs the instruction's own handler.
+int StepPausedInstruction(Engine& e);
+
+}  // namespace vt

@@ -1,0 +1,495 @@
+// The expression evaluator: a token walk over a postfix stream with one switch per token, a
+// fixed value stack whose integer and double fields are used by integer and double context
+// respectively, and string slots whose buffers are made once and reused.
+#include "vm/evaluator.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/bytes.h"
+#include "common/sjis.h"
+#include "engine/engine.h"
+
+namespace vt {
+namespace {
+
+// A malformed stream (a truncated token, a stack under- or overflow, limits exceeded) is
+// reported as a bad opcode: the compiler never writes one.
+constexpr ErrorCode kBadCode = 900030;
+
+int64_t Trunc(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 9223372036854775807.0) return INT64_MAX;
+  if (v <= -9223372036854775808.0) return INT64_MIN;
+  return int64_t(v);
+}
+
+uint64_t U(int64_t v) { return uint64_t(v); }
+
+struct Walk {
+  Engine& e;
+  EvaluatorState& s;
+
+  bool IntContext() const { return (s.mode & 1) || s.array_depth != 0; }
+
+  bool Fail(ErrorCode code) {
+    ReportScriptError(e, code, true);
+    return false;
+  }
+
+  bool PushNumber(int64_t i, double d) {
+    if (s.top >= kValueStackSlots) return Fail(kBadCode);
+    ValueSlot& v = s.stack[s.top++];
+    v.i = i;
+    v.d = d;
+    v.str = 0;
+    return true;
+  }
+
+  bool PushInt(int64_t v) { return PushNumber(v, double(v)); }
+
+  // Takes the next string slot for `slot` and copies the text into it.
+  bool MakeString(ValueSlot& slot, const char* text, size_t length) {
+    if (s.next_string > kStringSlots) return Fail(kBadCode);
+    uint16_t n = s.next_string++;
+    if (!s.strings[n]) {
+      s.strings[n].reset(new (std::nothrow) char[kTextBufferSize]);
+      if (!s.strings[n]) {
+        e.life.quit_flag = 1;
+        return false;
+      }
+    }
+    if (length > size_t(kTextBufferSize - 1)) length = kTextBufferSize - 1;
+    std::memcpy(s.strings[n].get(), text, length);
+    s.strings[n][length] = 0;
+    s.string_length[n] = uint16_t(length);
+    slot.i = 0;
+    slot.d = 0.0;
+    slot.str = n;
+    return true;
+  }
+
+  bool StringLiteral(const uint8_t* p, uint32_t size) {
+    if (size < 1) return Fail(kBadCode);
+    if (s.top >= kValueStackSlots) return Fail(kBadCode);
+    char text[kTextBufferSize];
+    size_t n = 0;
+    uint8_t q = p[0];
+    for (uint32_t k = 1; k < size && n < size_t(kTextBufferSize - 1);) {
+      uint8_t b = p[k];
+      if (b == q) break;
+      if (IsSjisLead(b) && k + 1 < size) {
+        // A double-byte character is copied whole: its trail byte may equal the quote or "\".
+        text[n++] = char(b);
+        if (n < size_t(kTextBufferSize - 1)) text[n++] = char(p[k + 1]);
+        k += 2;
+      } else if (b == '\\' && k + 1 < size) {
+        uint8_t c = p[k + 1];
+        text[n++] = c == 'n' ? '\n' : c == 't' ? '\t' : char(c);
+        k += 2;
+      } else {
+        text[n++] = char(b);
+        k += 1;
+      }
+    }
+    ValueSlot& v = s.stack[s.top++];
+    return MakeString(v, text, n);
+  }
+
+  // The record of variable n, reporting 108010 when the table has none.
+  VariableRecord* Record(int32_t n) {
+    VariableRecord* r = FindVariable(e, n);
+    if (!r) Fail(108010);
+    return r;
+  }
+
+  // Loads element `el` of variable n into `slot` by the variable's type and the context.
+  bool Load(ValueSlot& slot, int32_t n, VariableRecord& r, int64_t el) {
+    bool ic = IntContext();
+    slot.str = 0;
+    if (n >= kFirstUserVariable) {
+      if (el < 0 || el >= r.element_count) {
+        slot.i = 0;
+        slot.d = 0.0;
+        return true;
+      }
+      switch (r.type) {
+        case kTypeInt: {
+          int64_t v = r.ints[size_t(el)];
+          if (ic) slot.i = v; else slot.d = double(v);
+          return true;
+        }
+        case kTypeReal: {
+          double v = r.reals[size_t(el)];
+          if (ic) slot.i = Trunc(v); else slot.d = v;
+          return true;
+        }
+        case kTypeText: {
+          const std::string& t = r.texts[size_t(el)];
+          return MakeString(slot, t.data(), t.size());
+        }
+        default:
+          slot.i = 0;
+          slot.d = 0.0;
+          return true;
+      }
+    }
+    switch (r.type) {
+      case kTypeInt: {
+        int64_t v = GetIntElement(e, n, int32_t(el));
+        if (ic) slot.i = v; else slot.d = double(v);
+        return true;
+      }
+      case kTypeReal: {
+        double v = GetRealElement(e, n, int32_t(el));
+        if (ic) slot.i = Trunc(v); else slot.d = v;
+        return true;
+      }
+      case kTypeText: {
+        const char* t = GetTextElement(e, n, int32_t(el));
+        if (e.life.quit_flag) return false;
+        if (!t) t = "";
+        return MakeString(slot, t, std::strlen(t));
+      }
+      default:
+        slot.i = 0;
+        slot.d = 0.0;
+        return true;
+    }
+  }
+
+  bool VariableNumber(const uint8_t* p, uint32_t size, int32_t& n) {
+    if (size < kVarRefPayload) return Fail(kBadCode);
+    if (s.no_variable) {
+      s.variable_seen = 1;
+      return false;
+    }
+    n = LoadU16(p + 1);
+    return true;
+  }
+
+  bool PlainVariable(const uint8_t* p, uint32_t size) {
+    int32_t n;
+    if (!VariableNumber(p, size, n)) return false;
+    VariableRecord* r = Record(n);
+    if (!r) return false;
+    s.last_variable = n;
+    s.last_element = 0;
+    if (s.reference_only && s.array_depth == 0) return true;
+    if (s.top >= kValueStackSlots) return Fail(kBadCode);
+    return Load(s.stack[s.top++], n, *r, 0);
+  }
+
+  bool OpenArray(const uint8_t* p, uint32_t size) {
+    int32_t n;
+    if (!VariableNumber(p, size, n)) return false;
+    if (!Record(n)) return false;
+    if (s.array_depth >= kMaxArrayDepth) return Fail(kBadCode);
+    s.last_variable = n;
+    s.last_element = 0;
+    s.open[s.array_depth] = {s.top, n};
+    if (!PushInt(0)) return false;
+    ++s.array_depth;
+    return true;
+  }
+
+  bool CloseArray() {
+    if (s.array_depth == 0) return Fail(kBadCode);
+    --s.array_depth;
+    uint16_t start = s.open[s.array_depth].start;
+    int count = int(s.top) - int(start) - 1;
+    if (count < 0 || count > kMaxDimensions) return Fail(kBadCode);
+    for (int k = 0; k < count; ++k) {
+      const ValueSlot& v = s.stack[start + 1 + k];
+      if (v.str) return Fail(160010);
+      s.indices[k] = v.i;
+    }
+    s.index_count = uint8_t(count);
+    int32_t n = s.open[s.array_depth].variable;
+    s.last_variable = n;
+    s.top = uint16_t(start + 1);
+    if (s.array_depth == 0 && s.reference_only) return true;
+    VariableRecord* r = Record(n);
+    if (!r) return false;
+    // Row-major flat index over every dimension of the variable; an index not given counts as 0
+    // and one beyond the variable's dimensions meets a size of 0 and fails the bounds test.
+    int64_t flat = 0;
+    for (int k = 0; k < kMaxDimensions && (k < count || k < r->dim_count); ++k) {
+      uint32_t idx = k < count ? uint32_t(s.indices[k]) : 0;
+      uint32_t dim = k < r->dim_count ? uint32_t(r->dims[k]) : 0;
+      if (k < count && idx >= dim) return Fail(107010);
+      if (k < r->dim_count) flat = flat * int64_t(r->dims[k]) + idx;
+    }
+    s.last_element = flat;
+    return Load(s.stack[start], n, *r, flat);
+  }
+
+  bool OutputVariable(const uint8_t* p, uint32_t size) {
+    int32_t n;
+    if (!VariableNumber(p, size, n)) return false;
+    if (!Record(n)) return false;
+    s.last_variable = n;
+    s.last_element = 0;
+    s.output_ref = 1;
+    return PushInt(0);
+  }
+
+  bool ToText() {
+    if (s.top == 0) return Fail(kBadCode);
+    ValueSlot& v = s.stack[s.top - 1];
+    if (v.str) return true;
+    char buf[512];
+    int len = IntContext() ? std::snprintf(buf, sizeof buf, "%lld", (long long)v.i)
+                           : std::snprintf(buf, sizeof buf, "%f", v.d);
+    if (len < 0) len = 0;
+    if (len >= int(sizeof buf)) len = int(sizeof buf) - 1;
+    return MakeString(v, buf, size_t(len));
+  }
+
+  bool ToNumber() {
+    if (s.top == 0) return Fail(kBadCode);
+    ValueSlot& v = s.stack[s.top - 1];
+    if (!v.str) return true;
+    int64_t iv = 0;
+    double dv = 0.0;
+    bool is_real = false;
+    int r = ParseNumberText(s.strings[v.str].get(), iv, dv, is_real);
+    if (r == 0) return false;
+    if (r < 0) return Fail(108210);
+    v.str = 0;
+    if (IntContext()) v.i = is_real ? Trunc(dv) : iv;
+    else v.d = is_real ? dv : double(iv);
+    return true;
+  }
+
+  bool Binary(uint8_t op) {
+    if (s.top < 2) return Fail(kBadCode);
+    ValueSlot& a = s.stack[s.top - 2];
+    ValueSlot& b = s.stack[s.top - 1];
+    if ((a.str | b.str) && (op == '+' || op == '=' || op == '!')) {
+      if (!a.str || !b.str) return Fail(160010);
+      char* at = s.strings[a.str].get();
+      const char* bt = s.strings[b.str].get();
+      if (op == '+') {
+        size_t la = s.string_length[a.str], lb = s.string_length[b.str];
+        if (la + lb > size_t(kTextBufferSize - 1)) lb = kTextBufferSize - 1 - la;
+        std::memcpy(at + la, bt, lb);
+        at[la + lb] = 0;
+        s.string_length[a.str] = uint16_t(la + lb);
+        b.str = 0;
+      } else {
+        bool eq = std::strcmp(at, bt) == 0;  // strcmp compares as unsigned bytes
+        int64_t r = (op == '=') == eq ? 1 : 0;
+        a.str = b.str = 0;
+        a.i = r;
+        a.d = double(r);  // read as 1.0 / 0.0 by a double-context reader
+      }
+      --s.top;
+      return true;
+    }
+    --s.top;
+    if (IntContext()) {
+      int64_t x = a.i, y = b.i, r;
+      switch (op) {
+        case '+': r = int64_t(U(x) + U(y)); break;
+        case '-': r = int64_t(U(x) - U(y)); break;
+        case '*': r = int64_t(U(x) * U(y)); break;
+        case '/': r = y == 0 ? 0 : y == -1 ? int64_t(0 - U(x)) : x / y; break;
+        case '%': r = (y == 0 || y == -1) ? 0 : x % y; break;
+        case '=': r = x == y; break;
+        case '!': r = x != y; break;
+        case '<': r = x < y; break;
+        case '>': r = x > y; break;
+        case 'S': r = x <= y; break;
+        case 'Z': r = x >= y; break;
+        case 'A': r = x & y; break;
+        case 'O': r = x | y; break;
+        case '^': r = x ^ y; break;
+        case '&': r = (x != 0) && (y != 0); break;
+        default: r = (x != 0) || (y != 0); break;  // '|'
+      }
+      a.i = r;
+    } else {
+      double x = a.d, y = b.d, r;
+      switch (op) {
+        case '+': r = x + y; break;
+        case '-': r = x - y; break;
+        case '*': r = x * y; break;
+        case '/': r = (y < 0.0 || y > 0.0) ? x / y : 0.0; break;
+        case '=': r = !(x < y || x > y); break;
+        case '!': r = (x < y || x > y); break;
+        case '<': r = !(x >= y); break;
+        case '>': r = x > y; break;
+        case 'S': r = !(x > y); break;
+        case 'Z': r = x >= y; break;
+        case '&': r = (x < 0.0 || x > 0.0) && (y < 0.0 || y > 0.0); break;
+        case '|': r = (x < 0.0 || x > 0.0) || (y < 0.0 || y > 0.0); break;
+        default: r = x; break;  // '%', 'A', 'O', '^' leave the left operand
+      }
+      a.d = r;
+    }
+    return true;
+  }
+
+  bool Token(uint8_t op, const uint8_t* p, uint32_t size) {
+    bool ic;
+    switch (op) {
+      case 'B': case 'W': case 'I': case 'L': {
+        uint32_t need = op == 'B' ? 1 : op == 'W' ? 2 : op == 'I' ? 4 : 8;
+        if (size < need) return Fail(kBadCode);
+        int64_t v = op == 'B' ? int64_t(int8_t(p[0]))
+                  : op == 'W' ? int64_t(int16_t(LoadU16(p)))
+                  : op == 'I' ? int64_t(LoadI32(p))
+                              : LoadI64(p);
+        return PushInt(v);
+      }
+      case 'F': {
+        if (size < 8) return Fail(kBadCode);
+        double d = LoadF64(p);
+        ic = IntContext();
+        return PushNumber(ic ? Trunc(d) : 0, d);
+      }
+      case 'M': return StringLiteral(p, size);
+      case 'H': return PlainVariable(p, size);
+      case 'V': return OpenArray(p, size);
+      case ')': return CloseArray();
+      case 'v': return OutputVariable(p, size);
+      case 'R': {
+        if (s.top == 0) return Fail(kBadCode);
+        ValueSlot& v = s.stack[s.top - 1];
+        if (IntContext()) v.i = int64_t(0 - U(v.i));
+        else v.d = -v.d;
+        return true;
+      }
+      case 's': return ToText();
+      case 'i': return ToNumber();
+      case '+': case '-': case '*': case '/': case '%': case '=': case '!': case '<': case '>':
+      case 'S': case 'Z': case 'A': case 'O': case '^': case '&': case '|':
+        return Binary(op);
+      case ',': return true;
+      default: return Fail(900030);
+    }
+  }
+};
+
+void Run(Engine& e, uint8_t mode, const uint8_t* code, uint32_t length) {
+  EvaluatorState& s = e.vm.eval;
+  s.mode = mode;
+  s.next_string = 1;
+  s.top = 0;
+  s.array_depth = 0;
+  s.index_count = 0;
+  s.indices[0] = 0;
+  s.output_ref = 0;
+  s.stack[0] = ValueSlot{0, 0.0, 0};
+  Walk w{e, s};
+  uint32_t o = 0;
+  while (o < length) {
+    if (length - o < kTokenHeaderSize) {
+      w.Fail(kBadCode);
+      return;
+    }
+    uint8_t op = code[o];
+    uint32_t size = LoadU16(code + o + 1);
+    if (length - o - kTokenHeaderSize < size) {
+      w.Fail(kBadCode);
+      return;
+    }
+    if (!w.Token(op, code + o + kTokenHeaderSize, size)) return;
+    o += kTokenHeaderSize + size;
+  }
+}
+
+int32_t CopyText(Engine& e, char* buffer) {
+  EvaluatorState& s = e.vm.eval;
+  uint16_t n = s.stack[0].str;
+  if (!n) return 0;
+  uint16_t len = s.string_length[n];
+  std::memcpy(buffer, s.strings[n].get(), size_t(len) + 1);
+  return len;
+}
+
+}  // namespace
+
+int64_t EvaluateInteger(Engine& e, const uint8_t* code, uint32_t length) {
+  Run(e, kModeInteger, code, length);
+  return e.vm.eval.stack[0].i;
+}
+int64_t EvaluateRealAsInteger(Engine& e, const uint8_t* code, uint32_t length) {
+  Run(e, kModeReal, code, length);
+  return Trunc(e.vm.eval.stack[0].d);
+}
+double EvaluateIntegerAsReal(Engine& e, const uint8_t* code, uint32_t length) {
+  Run(e, kModeInteger, code, length);
+  return double(e.vm.eval.stack[0].i);
+}
+double EvaluateReal(Engine& e, const uint8_t* code, uint32_t length) {
+  Run(e, kModeReal, code, length);
+  return e.vm.eval.stack[0].d;
+}
+int32_t EvaluateText(Engine& e, char* buffer, const uint8_t* code, uint32_t length) {
+  Run(e, kModeTextInteger, code, length);
+  return CopyText(e, buffer);
+}
+int32_t EvaluateTextReal(Engine& e, char* buffer, const uint8_t* code, uint32_t length) {
+  Run(e, kModeTextReal, code, length);
+  return CopyText(e, buffer);
+}
+
+IntEvaluator IntEvaluatorFor(uint32_t kind) {
+  return (kind == kExprReal || kind == kExprTextReal) ? EvaluateRealAsInteger : EvaluateInteger;
+}
+RealEvaluator RealEvaluatorFor(uint32_t kind) {
+  return (kind == kExprReal || kind == kExprTextReal) ? EvaluateReal : EvaluateIntegerAsReal;
+}
+RealEvaluator RealEvaluatorSecondFor(uint32_t) { return EvaluateReal; }
+TextEvaluator TextEvaluatorFor(uint32_t kind) {
+  return kind == kExprTextReal ? EvaluateTextReal : EvaluateText;
+}
+
+void SetNoVariableMode(Engine& e, bool on) {
+  e.vm.eval.no_variable = on;
+  e.vm.eval.variable_seen = 0;
+}
+void SetReferenceOnly(Engine& e, bool on) { e.vm.eval.reference_only = on; }
+
+int ParseNumberText(const char* text, int64_t& int_out, double& real_out, bool& is_real) {
+  is_real = false;
+  int_out = 0;
+  real_out = 0.0;
+  if (text[0] == '0' && text[1] == 'x') {
+    uint64_t v = 0;
+    int digits = 0;
+    for (const char* p = text + 2;; ++p) {
+      char c = *p;
+      int d = (c >= '0' && c <= '9') ? c - '0'
+            : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+            : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      if (d < 0) break;
+      if (++digits > 16) return 0;
+      v = (v << 4) | uint64_t(d);
+    }
+    if (digits == 0) return 0;
+    int_out = int64_t(v);
+    real_out = double(int_out);
+    return 1;
+  }
+  bool dot = false;
+  for (const char* p = text; *p; ++p) {
+    char c = *p;
+    if (c == '.') dot = true;
+    else if (!(c >= '0' && c <= '9') && c != '-') return -1;
+  }
+  if (dot) {
+    is_real = true;
+    real_out = std::strtod(text, nullptr);
+    int_out = Trunc(real_out);
+  } else {
+    int_out = std::strtoll(text, nullptr, 10);
+    real_out = double(int_out);
+  }
+  return 1;
+}
+
+}  // namespace vt

@@ -1,0 +1,23 @@
+// The system values (variable numbers below 1000) that the script machine supplies, and the
+// writable ones. Numbers owned by other subsystems read 0 until their owner supplies them.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace vt {
+
+struct Engine;
+
+int64_t ReadSystemInt(Engine& e, int32_t n, int32_t element);
+double ReadSystemReal(Engine& e, int32_t n, int32_t element);
+// Computes a text system value into `out`. false after reporting an error.
+bool ReadSystemText(Engine& e, int32_t n, int32_t element, std::string& out);
+
+// LET into a system variable: 0, or -1 after error 101150 (not writable).
+int WriteSystemInt(Engine& e, int32_t n, int64_t value);
+int WriteSystemText(Engine& e, int32_t n, const char* text);
+
+// The reading of play clock k (0..3) in milliseconds.
+uint32_t PlayClockReading(Engine& e, int k);
+
+}  // namespace vt
