@@ -59,6 +59,27 @@ TEST(Diagnostics, EachMistakeIsReportedAtItsPlace) {
   }
 }
 
+TEST(Diagnostics, EngineLimitsAreCheckedAtCompileTime) {
+  auto nested = [](const char* open, int n) {
+    std::string s = "label SYSTEM_START\n";
+    for (int i = 0; i < n; ++i) s += std::string(open) + " {\n";
+    for (int i = 0; i < n; ++i) s += "}\n";
+    return s;
+  };
+  EXPECT_TRUE(Compile(nested("if 1", 63)).ok);
+  EXPECT_NE(Compile(nested("if 1", 64)).diag.Format().find("more than 63 nested blocks"), std::string::npos);
+  EXPECT_TRUE(Compile(nested("repeat 2", 63)).ok);
+  EXPECT_NE(Compile(nested("repeat 2", 64)).diag.Format().find("more than 63 nested loops"), std::string::npos);
+  // Deeper than the compiler follows: refused with a message, no stack exhaustion.
+  Compiled deep = Compile("global int n\nlabel SYSTEM_START\nn = " + std::string(5000, '(') + "1" + std::string(5000, ')') + "\n");
+  EXPECT_NE(deep.diag.Format().find("nested too deeply"), std::string::npos);
+  EXPECT_NE(Compile(nested("while 1", 3000)).diag.Format().find("nested too deeply"), std::string::npos);
+  std::string long_text(4096, 'a');
+  EXPECT_NE(Compile("label SYSTEM_START\n> " + long_text + "\n").diag.Format().find("at most 4095 bytes"), std::string::npos);
+  EXPECT_NE(Compile("global text t = \"" + long_text + "\"\nlabel SYSTEM_START\n").diag.Format().find("at most 4095 bytes"),
+            std::string::npos);
+}
+
 TEST(Diagnostics, AllErrorsOfARunAreReported) {
   Compiled r = Compile("label SYSTEM_START\nx = 1\ny = 2\nlayer_set nope: 3\ngoto missing\n");
   EXPECT_FALSE(r.ok);

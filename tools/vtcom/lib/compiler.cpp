@@ -260,6 +260,7 @@ class ScriptCompiler {
       Ex init = Expression(0);
       if (init.ok) {
         if (type == kTypeText) {
+          if (init.code.size() > 0xFFFF) Error(init.pos, "the initial text's code is too long");
           if (init.type != Ty::kText) Error(init.pos, "the initial value of a text variable must be a text");
           else if (!init.constant) Error(init.pos, "an initial value must be a constant");
           v.init_text = init.code;
@@ -417,6 +418,11 @@ class ScriptCompiler {
         return e;
       case Tok::kString:
         e.type = Ty::kText;
+        if (t.text.size() > size_t(kTextBufferSize - 1)) {
+          Error(t.pos, "a text is at most 4095 bytes");
+          e.ok = false;
+          return e;
+        }
         PutText(e.code, t.quote, t.text);
         return e;
       case Tok::kPunct:
@@ -620,6 +626,13 @@ class ScriptCompiler {
     return uint8_t(n);
   }
 
+  // The engine keeps at most 63 open blocks and 63 open loops per thread.
+  void CheckEngineNesting(SourcePos at, Construct c) {
+    if (c == Construct::kRepeat ? LoopDepth() >= 63 : BlockDepth() >= 63) {
+      Error(at, c == Construct::kRepeat ? "more than 63 nested loops" : "more than 63 nested blocks");
+    }
+  }
+
   // ---- statements ----------------------------------------------------------------------
   void Block(int depth) {
     if (!Expect("{")) { SkipLine(); return; }
@@ -815,6 +828,7 @@ class ScriptCompiler {
     in.args.push_back(CodeArg(0, KindOf(cond), cond.code));
     in.args.push_back(TargetArg(1));
     in.args.push_back(TargetArg(2));
+    CheckEngineNesting(cond.pos, Construct::kIf);
     constructs_.push_back(Construct::kIf);
     Block(depth);
     // Where the previous branch's "false" target lives: IF record 1, then each ELSE record 1.
@@ -859,6 +873,7 @@ class ScriptCompiler {
     in.args.push_back(CodeArg(0, KindOf(cond), cond.code));
     in.args.push_back(TargetArg(1));
     in.args.push_back(TargetArg(2));
+    CheckEngineNesting(cond.pos, Construct::kWhile);
     constructs_.push_back(Construct::kWhile);
     Block(depth);
     constructs_.pop_back();
@@ -883,6 +898,7 @@ class ScriptCompiler {
     Instr& in = Emit(kCmdLoop, line);
     in.args.push_back(CodeArg(0, kind, count));
     in.args.push_back(TargetArg(1));
+    CheckEngineNesting(Peek().pos, Construct::kRepeat);
     constructs_.push_back(Construct::kRepeat);
     Block(depth);
     constructs_.pop_back();
@@ -1075,6 +1091,11 @@ class ScriptCompiler {
     std::string text;
     auto flush = [&]() {
       if (text.empty()) return;
+      if (text.size() > size_t(kTextBufferSize - 1)) {
+        Error(t.pos, "a message text is at most 4095 bytes between values");
+        text.clear();
+        return;
+      }
       std::vector<uint8_t> code;
       PutText(code, '"', QuoteMessageText(text));
       Emit(kCmdMessageText, line).args.push_back(CodeArg(0, kExprTextInteger, code));
