@@ -78,6 +78,12 @@ TEST(Tools, CompileThenDisassembleShowsTheSource) {
       "  0015  L19   END_ENGINE",
   };
   for (const char* line : expected) EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+  // The same listing from a pack archive of the compiled files.
+  fs::path packed = dir / "packed";
+  fs::create_directories(packed);
+  RunTool(kBin + "/vtpack create -z -C " + out.string() + " " + (packed / "game.vpf").string() + " vtbin", &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(RunTool(kBin + "/vtdis " + packed.string(), &status), listing);
   std::string kinds = RunTool(kBin + "/vtdis " + out.string() + " --kinds", &status);
   EXPECT_NE(kinds.find("value/2: var1000 / 2.5"), std::string::npos) << kinds;
   EXPECT_NE(kinds.find("value/3: str(var1000) + 'q'"), std::string::npos) << kinds;

@@ -1,5 +1,6 @@
-// vtdis: prints a compiled game in readable form. `vtdis GAME_DIR` reads GAME_DIR/vtbin (or
-// GAME_DIR itself when it is the vtbin folder) and prints the configuration, the user
+// vtdis: prints a compiled game in readable form. `vtdis GAME_DIR` reads the compiled files the
+// way the engine finds them (pack archives of GAME_DIR and its "pac" folder, else the loose
+// files of GAME_DIR/vtbin; GAME_DIR may also be the vtbin folder itself) and prints the configuration, the user
 // variables with their defaults, and every script: its labels, and each instruction with its
 // source line, command name, argument names, operators and decoded expressions. `--kinds`
 // adds each argument's expression kind. Command and argument names come from the game's own
@@ -7,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -15,6 +15,10 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "engine/engine.h"
+#include "platform/headless/headless_host.h"
+#include "resources/pack_directory.h"
+#include "resources/resource.h"
 #include "common/sjis.h"
 #include "system_values.h"
 #include "vm/bytecode.h"
@@ -33,12 +37,6 @@ struct CmdDef {
   std::string name;
   std::vector<ArgDef> args;
 };
-
-std::optional<std::vector<uint8_t>> ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::string Show(const std::string& cp932) { return SjisToUtf8Lossy(cp932); }
 
@@ -241,17 +239,31 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: vtdis GAME_DIR [--kinds]\n");
     return 2;
   }
-  fs::path bin = fs::path(dir) / "vtbin";
-  if (!fs::is_directory(bin)) bin = dir;
-  auto file = [&](const char* resource) { return bin / (std::string(resource).substr(6)); };
-  auto vtc = ReadFile(file(kCommandFileName));
+  fs::path game = dir;
+  if (!fs::is_directory(game / "vtbin") && fs::exists(game / "vtc.vbn")) game = game.parent_path();
+  HeadlessHost host;
+  host.SetQuiet(true);
+  Engine engine(host);
+  engine.options.game_dir = game.string();
+  engine.resources.base_folder = game.string() + "/";
+  if (BuildPackDirectory(engine) != 0) {
+    std::fprintf(stderr, "vtdis: the pack archives in %s cannot be read\n", game.string().c_str());
+    return 1;
+  }
+  // Reads a compiled file by its resource name ("vtbin\\vtc.vbn").
+  auto load = [&](const std::string& name) -> std::optional<std::vector<uint8_t>> {
+    ResourceFile f;
+    if (OpenResource(engine, f, name, false) != 0) return std::nullopt;
+    return std::move(f.data);
+  };
+  auto vtc = load(kCommandFileName);
   std::vector<CmdDef> cmds;
   if (!vtc || !LoadCommands(*vtc, cmds)) {
-    std::fprintf(stderr, "vtdis: cannot read the command definitions in %s\n", bin.string().c_str());
+    std::fprintf(stderr, "vtdis: cannot read the command definitions of %s\n", game.string().c_str());
     return 1;
   }
   // Configuration.
-  if (auto cfg = ReadFile(bin / "vtcfg.vbn"); cfg && cfg->size() >= 66) {
+  if (auto cfg = load("vtbin\\vtcfg.vbn"); cfg && cfg->size() >= 66) {
     const uint8_t* c = cfg->data();
     size_t tl = std::min<size_t>(LoadU16(c + 64), cfg->size() - 66);
     std::printf("config screen %ux%u title \"%s\" thread %u debug %u sound %u resizable %u caption %u\n",
@@ -259,7 +271,7 @@ int main(int argc, char** argv) {
                 LoadU32(c + 40), c[44], c[48], c[52], c[56]);
   }
   // User variables and their defaults.
-  if (auto vtv = ReadFile(file(kVariableInitFileName))) {
+  if (auto vtv = load(kVariableInitFileName)) {
     ByteReader r(vtv->data(), vtv->size());
     r.Seek(kVarInitCountOffset);
     uint16_t n = r.U16();
@@ -289,7 +301,7 @@ int main(int argc, char** argv) {
   }
   // Labels by script and instruction.
   std::map<int, std::multimap<uint32_t, std::string>> labels;
-  if (auto vtl = ReadFile(file(kLabelFileName))) {
+  if (auto vtl = load(kLabelFileName)) {
     ByteReader r(vtl->data(), vtl->size());
     r.Seek(kLabelCountOffset);
     uint32_t n = r.U32();
@@ -306,7 +318,7 @@ int main(int argc, char** argv) {
                                         " (blocks " + std::to_string(block) + ", loops " + std::to_string(loop) + ")");
     }
   }
-  auto list = ReadFile(file(kScriptListFileName));
+  auto list = load(kScriptListFileName);
   if (!list) {
     std::fprintf(stderr, "vtdis: cannot read the script list\n");
     return 1;
@@ -321,8 +333,8 @@ int main(int argc, char** argv) {
     r.Skip(kScriptRecordTrailer);
     if (!r.ok() || !name) break;
     char fname[32];
-    std::snprintf(fname, sizeof fname, "vtt%05u.vbn", number);
-    auto script = ReadFile(bin / fname);
+    std::snprintf(fname, sizeof fname, kScriptFileFormat, int(number));
+    auto script = load(fname);
     if (!script) {
       std::printf("script %u: cannot read %s\n", number, fname);
       continue;
