@@ -213,7 +213,7 @@ std::vector<ArgSpec> ParseArgs(const char* text) {
         case 'R': a.kind = kArgRaw; a.role = ArgRole::kReal; break;
         case 'A': a.kind = kArgRaw; a.role = ArgRole::kAnyValue; break;
         case 'W': a.kind = kArgRaw; a.role = ArgRole::kVariable; break;
-        case 'X': a.role = ArgRole::kTarget; break;
+        case 'X': a.kind = kArgRaw; a.role = ArgRole::kTarget; break;  // LOOP decodes its arguments: a target must not be evaluated
       }
     }
     by_id[id] = a;
