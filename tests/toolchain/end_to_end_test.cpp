@@ -221,5 +221,30 @@ TEST_F(EndToEnd, WaitsAndThreads) {
   EXPECT_EQ(Int(2), 5);
 }
 
+TEST_F(EndToEnd, VariableCommandsTakeTheirVariablesByReference) {
+  Run({{"main.vts",
+        "global text s = \"hello\"\n"   // 0
+        "global text part\n"              // 1
+        "global int info[5]\n"            // 2
+        "global int arr[5]\n"             // 3
+        "global int line\n"               // 4
+        "label SYSTEM_START\n"
+        "var_edit source: s, dest: part, take_chars, first: 2, count: 3\n"
+        "var_info source: s, result: info[0], length\n"
+        "var_edit source: arr, size += 3\n"
+        "var_info source: arr, result: info[1], dim1\n"
+        "arr[6] = 42\n"
+        "var_info source: arr, result: info[2], search, find_int: 42\n"
+        "var_info source: part, result: info[3], type\n"
+        "thread_info result: line, line\n" +
+            std::string(kIdle)}});
+  EXPECT_EQ(Text(1), "ell");
+  EXPECT_EQ(Int(2, 0), 5);
+  EXPECT_EQ(Int(2, 1), 8);
+  EXPECT_EQ(Int(2, 2), 6);
+  EXPECT_EQ(Int(2, 3), 3);
+  EXPECT_EQ(Int(4), 14);
+}
+
 }  // namespace
 }  // namespace vt::vtcom::test
