@@ -1,8 +1,28 @@
 // The name trees, the layer records, the selected pixel kernels and the worker pool.
 #pragma once
+#include <memory>
+#include <string>
+
+#include "graphics/layer_tree.h"
+#include "graphics/pixel_kernels.h"
 
 namespace vt {
 
-struct GraphicsState {};
+// Records of the sound and movie trees belong to their subsystems; the trees are built here.
+struct SoundRecord;
+struct MovieRecord;
+struct WorkerPool;
+
+struct GraphicsState {
+  GraphicsState();
+  ~GraphicsState();
+
+  LayerTree layers;                  // root -> "W0" (the main window's screen node)
+  NameTree<SoundRecord> sounds;      // root -> "S0"
+  NameTree<MovieRecord> movies;      // root -> "M0"
+  std::string current_layer_directory = "W0";  // base of relative layer paths
+  PixelKernels kernels;              // chosen by SelectPixelKernels
+  std::unique_ptr<WorkerPool> pool;  // started by StartWorkerPool
+};
 
 }  // namespace vt

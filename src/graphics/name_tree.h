@@ -154,14 +154,15 @@ TreeNode<R>* FindChildByName(TreeNode<R>* parent, std::string_view name) {
   return nullptr;
 }
 
-// The node named by every component before the last, or null after reporting error 100230.
+// The node named by every component before the last, or null. `e` null: nothing is reported;
+// otherwise a missing component is error 100230.
 template <class R>
-TreeNode<R>* ResolveParentPath(Engine& e, std::string_view path, TreeNode<R>* root) {
+TreeNode<R>* ResolveParentPath(Engine* e, std::string_view path, TreeNode<R>* root) {
   TreeNode<R>* at = root;
   bool ok = ForEachParentComponent(path, [&](std::string_view comp) {
     TreeNode<R>* child = FindChildByName(at, comp);
     if (!child) {
-      ReportMissingComponent(e, comp);
+      if (e) ReportMissingComponent(*e, comp);
       return false;
     }
     at = child;
@@ -169,12 +170,18 @@ TreeNode<R>* ResolveParentPath(Engine& e, std::string_view path, TreeNode<R>* ro
   });
   return ok ? at : nullptr;
 }
+template <class R>
+TreeNode<R>* ResolveParentPath(Engine& e, std::string_view path, TreeNode<R>* root) {
+  return ResolveParentPath(&e, path, root);
+}
 
 // Which kinds FindNode accepts for the last component.
 enum NodeSelector : int { kSelectLeaf = 0, kSelectGroup = 1, kSelectAny = 2 };
 
+// The first child of the resolved parent named like the last component, of the selected kind.
+// `e` null: a missing parent is not reported.
 template <class R>
-TreeNode<R>* FindNode(Engine& e, TreeNode<R>* root, std::string_view path, int selector) {
+TreeNode<R>* FindNode(Engine* e, TreeNode<R>* root, std::string_view path, int selector) {
   TreeNode<R>* parent = ResolveParentPath(e, path, root);
   if (!parent) return nullptr;
   std::string_view last = SplitLastComponent(path).last;
@@ -186,6 +193,10 @@ TreeNode<R>* FindNode(Engine& e, TreeNode<R>* root, std::string_view path, int s
     if (hash_ok && c->name == last) return c;
   }
   return nullptr;
+}
+template <class R>
+TreeNode<R>* FindNode(Engine& e, TreeNode<R>* root, std::string_view path, int selector) {
+  return FindNode(&e, root, path, selector);
 }
 
 // ---- Creation and destruction ------------------------------------------------------------------
@@ -242,6 +253,16 @@ TreeNode<R>* MakeRoot(NameTree<R>& tree) {
   tree.root->kind = NodeKind::Group;
   tree.root->name_hash = KindedNameHash("", NodeKind::Group);
   return tree.root;
+}
+
+// The fixed shape of the script-thread tree: under the root, at priority 100 each, a Group with
+// an empty name and then the Leaf "SYSTEM". Returns the "SYSTEM" node; the script machine
+// attaches the records.
+template <class R>
+TreeNode<R>* BuildThreadTreeShape(Engine& e, NameTree<R>& tree) {
+  if (!tree.root) MakeRoot(tree);
+  CreateNode(e, tree.root, "", NodeKind::Group, 100);
+  return CreateNode(e, tree.root, "SYSTEM", NodeKind::Leaf, 100);
 }
 
 // ---- Path splitting (CP932 aware: a lead byte and its trail byte are one character) ------------

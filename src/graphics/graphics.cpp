@@ -1,0 +1,61 @@
+// Start-up, per-frame and shutdown entry points of the graphics subsystem.
+#include "graphics/graphics.h"
+
+#include "engine/engine.h"
+#include "graphics/layer_tree.h"
+#include "graphics/pixel_tables.h"
+
+namespace vt {
+
+void SelectPixelKernels(Engine& e) {
+  KernelLevel level = SupportedKernelLevel();
+  // SSE (the user's first switch) gates every vector path; the second switch gates the wider
+  // versions, as the processor levels build on each other.
+  if (!e.config.allow_sse) level = KernelLevel::Scalar;
+  else if (!e.config.allow_sse2 && level > KernelLevel::Sse2) level = KernelLevel::Sse2;
+  e.graphics.kernels = MakePixelKernels(level);
+  Tables();  // built now rather than during the first composition
+}
+
+void CreateNameTrees(Engine& e) {
+  GraphicsState& g = e.graphics;
+  g.layers.Clear(&e);
+  g.layers.release = ReleaseLayerNode;
+  LayerNode* root = MakeRoot(g.layers);
+  LayerRecord* rr = AttachNewRecord(root);
+  rr->width = e.config.screen_width;
+  rr->height = e.config.screen_height;
+  g.current_layer_directory = "W0";
+  if (CreateGroupLayer(e, "W0", e.config.screen_width, e.config.screen_height, 1)) {
+    LayerNode* w0 = FindNode(e, root, "W0", kSelectGroup);
+    w0->record->is_screen = 1;
+    e.windows.windows[0].root_layer = w0;
+  }
+  g.sounds.Clear(&e);
+  CreateNode(e, MakeRoot(g.sounds), "S0", NodeKind::Group, 1);
+  g.movies.Clear(&e);
+  CreateNode(e, MakeRoot(g.movies), "M0", NodeKind::Group, 0);
+}
+
+void ComposeWindows(Engine& e) {
+  for (WindowState& w : e.windows.windows)
+    if (w.root_layer) ComposeLayer(e, static_cast<LayerNode*>(w.root_layer), 0);
+}
+
+void ResetDirtyState(Engine& e) {
+  if (e.graphics.layers.root) ResetDirtyStateBelow(e.graphics.layers.root);
+}
+
+ScreenImage ScreenBuffer(const Engine& e, int window) {
+  ScreenImage img;
+  if (window < 0 || window >= 4) return img;
+  auto* node = static_cast<const LayerNode*>(e.windows.windows[window].root_layer);
+  if (!node || !node->record || !node->record->pixels) return img;
+  img.record = node->record;
+  img.pixels = node->record->pixels.bytes();
+  img.width = node->record->width;
+  img.height = node->record->height;
+  return img;
+}
+
+}  // namespace vt
