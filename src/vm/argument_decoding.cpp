@@ -111,6 +111,10 @@ int Decode(Engine& e, int command, bool call_texts) {
     EvaluatorState& ev = vm.eval;
     s.value_kind = kind;
     s.raw = nullptr;
+    if (command >= 0 && command < kDispatchSlots && IsTargetRecord(uint8_t(command), p - 1)) {
+      s.value = s.length;  // an instruction index, not code
+      continue;
+    }
     if (kind == kArgRaw) {
       s.raw = code;
       continue;  // range codes only concern numeric arguments

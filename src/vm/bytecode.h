@@ -176,7 +176,12 @@ inline constexpr size_t kCallLabelSlot = 2;  // u16 at bytes 2..3
 //   IF:   record 0 condition; record 1 length = else target (0 none); record 2 length = end
 //   ELSE: no records, or record 0 condition and record 1 length = next ELSE (0 none)
 //   LOOP: record 0 repeat count; record 1 length = end target (the LOOP_END)
-// Such target records carry no expression code: offset 0, kind 0.
+// Such target records carry no expression code: offset 0, kind 0. DecodeArguments never
+// evaluates them (declaring them raw in "vtbin\vtc.vbn" is recommended all the same).
+inline constexpr bool IsTargetRecord(uint8_t command, uint32_t record) {
+  return ((command == 30 /*IF*/) && (record == 1 || record == 2)) ||
+         ((command == 11 /*ELSE*/ || command == 41 /*LOOP*/) && record == 1);
+}
 
 enum ExpressionKind : uint8_t {
   kExprInteger = 1,

@@ -30,12 +30,6 @@ int Malformed(Engine& e, const char* name) {
   return -1;
 }
 
-// Records whose length field holds an instruction index rather than a code length.
-bool IsTargetRecord(uint8_t command, uint32_t record) {
-  return (command == kCmdIf && (record == 1 || record == 2)) ||
-         (command == kCmdElse && record == 1) || (command == kCmdLoop && record == 1);
-}
-
 }  // namespace
 
 // ---- "vtbin\vtc.vbn" ------------------------------------------------------------------------
