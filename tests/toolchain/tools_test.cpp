@@ -2,6 +2,7 @@
 // (the round trip source -> compiled files -> readable listing), and the demo game compiling.
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "toolchain_fixture.h"
 
@@ -87,6 +88,36 @@ TEST(Tools, CompileThenDisassembleShowsTheSource) {
   std::string kinds = RunTool(kBin + "/vtdis " + out.string() + " --kinds", &status);
   EXPECT_NE(kinds.find("value/2: var1000 / 2.5"), std::string::npos) << kinds;
   EXPECT_NE(kinds.find("value/3: str(var1000) + 'q'"), std::string::npos) << kinds;
+  fs::remove_all(dir);
+}
+
+TEST(Tools, DisassemblerSurvivesDamagedFiles) {
+  fs::path dir = TempDir("damaged");
+  WriteText(dir / "main.vts", "global int n[3]\nglobal text t = 'x'\nlabel SYSTEM_START\nn[1] = n[2] + 1\n"
+                              "if n[0] { t += str(n[1]) }\nrepeat 2 { wait frames: 1 }\n");
+  fs::path game = dir / "game";
+  int status = -1;
+  RunTool(kBin + "/vtcom " + dir.string() + " -o " + game.string(), &status);
+  ASSERT_EQ(status, 0);
+  std::mt19937 rng(7);
+  for (const char* name : {"vtc.vbn", "vtv.vbn", "vtl.vbn", "vtt_list.vbn", "vtt00000.vbn", "vtcfg.vbn"}) {
+    fs::path file = game / "vtbin" / name;
+    std::ifstream in(file, std::ios::binary);
+    std::string good((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    for (int round = 0; round < 8; ++round) {
+      std::string bad = good;
+      if (round < 4) {
+        bad.resize(rng() % (good.size() + 1));  // cut short
+      } else {
+        for (int k = 0; k < 6; ++k) bad[rng() % bad.size()] = char(rng());  // bytes changed
+      }
+      WriteText(file, bad);
+      RunTool(kBin + "/vtdis " + game.string() + " >/dev/null 2>&1", &status);
+      EXPECT_TRUE(status == 0 || status == 1) << name << " round " << round << " status " << status;
+    }
+    WriteText(file, good);
+  }
   fs::remove_all(dir);
 }
 
