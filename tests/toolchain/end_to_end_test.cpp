@@ -203,6 +203,22 @@ TEST_F(EndToEnd, CallsJumpsLabelsAndScripts) {
   EXPECT_EQ(Int(5, 1), 0);
 }
 
+TEST_F(EndToEnd, ReturnFromInsideBlocksRestoresTheDepths) {
+  // Each call returns from inside a while, a repeat and an if; without restoring the depths
+  // the 64th call would overflow the block stack.
+  Run({{"main.vts",
+        "global int total\n"
+        "global int depth\n"
+        "label SYSTEM_START\n"
+        "repeat 100 {\n  call find($loop_count)\n  total += $result_int[1]\n}\n"
+        "thread_info result: depth, block_depth\n" +
+            std::string(kIdle) +
+            "label find\n"
+            "while 1 {\n  repeat 3 {\n    if $loop_count == 2 {\n      return $param_int[1]\n    }\n  }\n}\n"}});
+  EXPECT_EQ(Int(0), 5050);
+  EXPECT_EQ(Int(1), 0);
+}
+
 TEST_F(EndToEnd, WaitsAndThreads) {
   Run({{"main.vts",
         "global int ticks\n"

@@ -150,6 +150,10 @@ class ScriptCompiler {
     }
     // Running past the last instruction ends the engine instead of leaving the stream.
     Emit(kCmdEndEngine, Peek().pos.line);
+    for (auto& [name, ret] : trampolines_) {
+      sh_.program.labels.push_back({name, Here(), uint16_t(script_), 0, 0});
+      out_.instrs.push_back(std::move(ret));
+    }
     sh_.program.scripts[script_] = std::move(out_);
   }
 
@@ -796,7 +800,18 @@ class ScriptCompiler {
         else in.args.push_back(CodeArg(uint8_t(kReturnTextArg + index - 1), KindOf(r), r.code));
       } while (Accept(","));
     }
-    out_.instrs.push_back(std::move(in));
+    if (constructs_.empty()) {
+      out_.instrs.push_back(std::move(in));
+    } else {
+      // RETURN leaves the block and loop depths as they are, so a return from inside blocks
+      // jumps first to a copy of itself at the top level: the jump sets the depths the
+      // subroutine was entered with.
+      std::string name = "@return " + std::to_string(script_) + ":" + std::to_string(trampolines_.size());
+      std::vector<uint8_t> label;
+      PutText(label, '"', name);
+      Emit(kCmdJump, line).args.push_back(CodeArg(0, kExprTextInteger, label));
+      trampolines_.push_back({name, std::move(in)});
+    }
     EndOfStatement();
   }
 
@@ -1160,6 +1175,7 @@ class ScriptCompiler {
   std::vector<Construct> constructs_;
   ScriptOut out_;
   int64_t message_serial_ = 0;
+  std::vector<std::pair<std::string, Instr>> trampolines_;  // returns from inside blocks
 };
 
 void DeclareSystemValues(Program& program) {
