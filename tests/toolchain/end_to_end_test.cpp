@@ -113,7 +113,9 @@ TEST_F(EndToEnd, VariablesArraysAndAssignmentOperators) {
         "global int ops[9] = 10\n"        // 4
         "global int list[2] = 1\n"        // 5
         "global int seen\n"               // 6
+        "global int e8[2][2][2][2][2][2][2][3] = 1\n"  // 7: eight dimensions
         "label SYSTEM_START\n"
+        "e8[1][1][1][1][1][1][1][2] = e8[0][0][0][0][0][0][0][0] + 4\n"
         "m[2][3] = m[0][0] + 1\n"
         "m[1, 2] = 5\n"
         "ops[0] = 3\nops[1] += 3\nops[2] -= 3\nops[3] *= 3\nops[4] /= 3\nops[5] %= 3\nops[6] &= 3\n"
@@ -130,6 +132,8 @@ TEST_F(EndToEnd, VariablesArraysAndAssignmentOperators) {
   for (int k = 0; k < 9; ++k) EXPECT_EQ(Int(4, k), want[size_t(k)]) << k;
   EXPECT_EQ(Int(5, 4), 9);
   EXPECT_EQ(Int(6), 805);
+  EXPECT_EQ(Int(7, 383), 5);  // the last of 2^7 * 3 elements
+  EXPECT_EQ(Int(7, 382), 1);
 }
 
 TEST_F(EndToEnd, ConditionsAndLoops) {
