@@ -1,8 +1,48 @@
-// Presentation state: dirty areas of each display and the chosen presentation path.
+// Presentation state: which path shows the frames, what each window shows, and the display
+// values the placement of the image depends on.
 #pragma once
+#include <cstdint>
+#include <vector>
+
+#include "present/scale.h"
 
 namespace vt {
 
-struct PresentState {};
+struct Engine;
+
+// The composed image of one display as presentation sees it: the `ScreenNode`'s pixels and
+// the parts of its record that decide whether and what to present.
+struct ScreenFrame {
+  const uint32_t* pixels = nullptr;  // BGRA rows top-down, width × height
+  int32_t width = 0, height = 0;
+  int64_t x = 0, y = 0;              // the node's position
+  bool visible = true;
+  bool changed = true;               // something under the node changed since the last frame
+  int32_t present_width = 0;         // size of the area recomposed since the last presented frame
+  int32_t present_height = 0;
+};
+
+// Supplied by the composition side: fills `frame` for display `window`; false when the display
+// has no `ScreenNode`.
+using ScreenSource = bool (*)(Engine& e, int window, ScreenFrame& frame);
+
+struct PresentState {
+  ScreenSource screen_source = nullptr;
+  // Spreads the scalers' rows over the worker pool; empty: the calling thread.
+  RowRunner row_runner;
+  bool gpu_active = false;           // the GPU path presents display 0
+  bool capability_checked = false;   // the shader-support message is shown once per process
+  bool shows_frame[4] = {};          // the window currently shows a frame (not blanked)
+  // Display values (kept by the display-mode code): full-screen presentation, its size and
+  // fit mode (0 centred, 1 fit width, 2 fit height, 3 stretch), and a flag raised when the
+  // display mode or window style changed.
+  bool fullscreen_mode = false;      // display-mode full screen
+  bool fullscreen_window = false;    // maximised-window full screen
+  int32_t fullscreen_width = 0, fullscreen_height = 0;
+  int32_t fit_mode = 0;
+  bool display_changed = false;
+  bool movie_playing = false;
+  std::vector<uint32_t> scale_buffer;  // the processor path's output-sized image
+};
 
 }  // namespace vt

@@ -1,6 +1,8 @@
 // The deterministic host: a virtual clock that moves only when the engine sleeps, an invisible
 // window, message boxes printed to stderr with their default answer, and an event queue that
-// tests fill by hand.
+// tests fill by hand. Its window keeps the last presented image: the processor path's blits
+// land in it as they would on screen; its GPU has no filters and shows the uploaded screen image
+// unscaled at the top-left.
 #pragma once
 #include <deque>
 
@@ -30,6 +32,14 @@ class HeadlessHost : public Host {
   int ShowMessageBox(const std::string& caption, const std::string& text,
                      const std::vector<MessageBoxButton>& buttons, MessageBoxIcon icon) override;
 
+  GpuResult GpuInit(GpuFilter filter) override;
+  void GpuRelease() override { gpu_ready_ = false; }
+  GpuResult GpuPresent(const GpuFrame& frame) override;
+  void BlitToWindow(const uint32_t* pixels, int32_t width, int32_t height, int32_t x, int32_t y) override;
+  void FillBlack() override;
+  void GetOutputSize(int32_t& width, int32_t& height) override;
+  bool ReadBackWindow(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) override;
+
   // ---- Test controls.
   void Advance(uint32_t ms) { micros_ += uint64_t(ms) * 1000; }
   void SetNowMs(uint32_t ms) { micros_ = uint64_t(ms) * 1000; }
@@ -39,6 +49,14 @@ class HeadlessHost : public Host {
   void SetDesktop(const DesktopInfo& d) { desktop_ = d; }
   // The next message box returns this id instead of the default button's (once).
   void AnswerNextMessageBox(int id) { next_answer_ = id; }
+  // The GPU's answers: GpuInit and GpuPresent return these (Ok unless set).
+  void SetGpuInitResult(GpuResult r) { gpu_init_result_ = r; }
+  void SetGpuPresentResult(GpuResult r) { gpu_present_result_ = r; }
+  void SetOutputSize(int32_t w, int32_t h) { output_w_ = w; output_h_ = h; }
+  struct PresentCounts { int gpu_inits = 0, gpu_frames = 0, blits = 0, black_fills = 0; };
+  const PresentCounts& present_counts() const { return counts_; }
+  const GpuFrame& last_gpu_frame() const { return last_gpu_frame_; }
+  GpuFilter gpu_filter() const { return gpu_filter_; }
   // Quiet mode keeps message boxes off stderr (tests that expect errors).
   void SetQuiet(bool quiet) { quiet_ = quiet; }
 
@@ -60,6 +78,16 @@ class HeadlessHost : public Host {
   DesktopInfo desktop_;
   std::deque<HostEvent> events_;
   std::vector<ShownBox> boxes_;
+  // Presentation.
+  GpuResult gpu_init_result_ = GpuResult::Ok, gpu_present_result_ = GpuResult::Ok;
+  GpuFilter gpu_filter_ = GpuFilter::SharpBilinear;
+  bool gpu_ready_ = false;
+  GpuFrame last_gpu_frame_;
+  int32_t output_w_ = -1, output_h_ = -1;  // -1: the window's size
+  std::vector<uint32_t> screen_;           // what the window shows, output-sized
+  int32_t screen_w_ = 0, screen_h_ = 0;
+  PresentCounts counts_;
+  void SizeScreen();
 };
 
 }  // namespace vt

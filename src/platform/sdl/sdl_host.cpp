@@ -43,6 +43,7 @@ bool SdlHost::CreateMainWindow(const WindowSpec& spec) {
 }
 
 void SdlHost::DestroyMainWindow() {
+  gl_.Release();
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
 }

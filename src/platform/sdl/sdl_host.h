@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "platform/host.h"
+#include "platform/sdl/gl_present.h"
 
 namespace vt {
 
@@ -32,10 +33,19 @@ class SdlHost : public Host {
   int ShowMessageBox(const std::string& caption, const std::string& text,
                      const std::vector<MessageBoxButton>& buttons, MessageBoxIcon icon) override;
 
+  GpuResult GpuInit(GpuFilter filter) override { return gl_.Init(window_, filter); }
+  void GpuRelease() override { gl_.Release(); }
+  GpuResult GpuPresent(const GpuFrame& frame) override { return gl_.Present(frame); }
+  void BlitToWindow(const uint32_t* pixels, int32_t width, int32_t height, int32_t x, int32_t y) override;
+  void FillBlack() override;
+  void GetOutputSize(int32_t& width, int32_t& height) override;
+  bool ReadBackWindow(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) override;
+
   SDL_Window* window() const { return window_; }
 
  private:
   SDL_Window* window_ = nullptr;
+  GlPresenter gl_;
   uint64_t counter_start_ = 0;
 };
 
