@@ -90,11 +90,17 @@ uniform vec4 quad;          // x, y, width, height in output pixels
 uniform vec2 output_size;
 out vec4 colour;
 
-vec2 BaseCoordinate() {
-  // The pixel's centre, counted from the top-left like the quad.
-  vec2 pixel = vec2(gl_FragCoord.x - 0.5, output_size.y - gl_FragCoord.y - 0.5);
-  return vec2(-0.00001) + (pixel - quad.xy) / quad.zw;
+// The pixel's centre, counted from the top-left like the quad; centres lie on whole numbers
+// as in the original's rasteriser.
+vec2 Pixel() { return vec2(gl_FragCoord.x - 0.5, output_size.y - gl_FragCoord.y - 0.5); }
+
+// Pixels whose centre lies outside the quad (left and top edges inside) stay black.
+bool OutsideQuad() {
+  vec2 p = Pixel();
+  return p.x < quad.x || p.y < quad.y || p.x >= quad.x + quad.z || p.y >= quad.y + quad.w;
 }
+
+vec2 BaseCoordinate() { return vec2(-0.00001) + (Pixel() - quad.xy) / quad.zw; }
 
 vec4 Point(vec2 t) {
   ivec2 texel = clamp(ivec2(floor(t * tex_size)), ivec2(0), ivec2(tex_size) - 1);
@@ -106,6 +112,7 @@ vec4 Point(vec2 t) {
 const char kSharpBilinear[] = R"(
 const vec2 SharpN = vec2(1.25, 1.25);
 void main() {
+  if (OutsideQuad()) { colour = vec4(0.0, 0.0, 0.0, 1.0); return; }
   vec2 t0 = BaseCoordinate();
   vec2 step = 1.0 / tex_size;
   vec4 p00 = Point(t0);
@@ -128,6 +135,7 @@ vec4 Weights(float t) {
   return vec4(-t3 + 2.0 * t2 - t, t3 - 2.0 * t2 + 1.0, -t3 + t2 + t, t3 - t2);
 }
 void main() {
+  if (OutsideQuad()) { colour = vec4(0.0, 0.0, 0.0, 1.0); return; }
   vec2 uv = BaseCoordinate();
   vec2 step = 1.0 / tex_size;
   vec2 tex0 = uv - step;
@@ -310,10 +318,10 @@ bool GlPresenter::Draw() {
   gl.ClearColor(0, 0, 0, 1);
   gl.Clear(GL_COLOR_BUFFER_BIT);
   const GpuFrame& f = last_;
-  // Corners in strip order; the +0.5 moves the original's pixel-centre convention (centres on
-  // whole coordinates) onto this one's (centres at half coordinates).
-  const float x0 = f.quad_x + 0.5f, y0 = f.quad_y + 0.5f, x1 = x0 + f.quad_w, y1 = y0 + f.quad_h;
-  const float corners[8] = {x0, y1, x1, y1, x0, y0, x1, y0};
+  // The whole output in strip order: the fragment shader decides which pixels the quad covers,
+  // so that the coverage follows the original's rule exactly.
+  const float w = float(ow), h = float(oh);
+  const float corners[8] = {0, h, w, h, 0, 0, w, 0};
   gl.UseProgram(program_);
   gl.BindVertexArray(vertex_array_);
   gl.BindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
