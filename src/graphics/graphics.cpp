@@ -8,12 +8,15 @@
 namespace vt {
 
 void SelectPixelKernels(Engine& e) {
-  KernelLevel level = SupportedKernelLevel();
-  // SSE (the user's first switch) gates every vector path; the second switch gates the wider
-  // versions, as the processor levels build on each other.
-  if (!e.config.allow_sse) level = KernelLevel::Scalar;
-  else if (!e.config.allow_sse2 && level > KernelLevel::Sse2) level = KernelLevel::Sse2;
+  // As the processor levels build on each other: the first switch admits the basic vector
+  // level, the second the widest level the processor has; either alone is enough for vectors.
+  const KernelLevel supported = SupportedKernelLevel();
+  KernelLevel level = KernelLevel::Scalar;
+  if (supported >= KernelLevel::Sse2 && e.config.allow_sse) level = KernelLevel::Sse2;
+  if (e.config.allow_sse2) level = supported;
   e.graphics.kernels = MakePixelKernels(level);
+  // The other vector paths (image conversion, smooth scaling) follow the first switch only.
+  e.graphics.kernels.vector_paths = supported >= KernelLevel::Sse2 && e.config.allow_sse;
   Tables();  // built now rather than during the first composition
 }
 

@@ -131,7 +131,7 @@ TEST(Kernels, VectorVersionsEqualTheReference) {
   std::mt19937 rng(12345);
   const int lengths[] = {1, 3, 7, 8, 9, 33};
   const int opacities[] = {1, 77, 128, 255, 256};
-  std::vector<uint8_t> dst0(4 * 40 + 8), src(4 * 40 + 8), mask(4 * 40 + 8), a(4 * 40 + 8), b(4 * 40 + 8);
+  std::vector<uint8_t> dst0(4 * 80 + 8), src(4 * 80 + 8), mask(4 * 80 + 8), a(4 * 80 + 8), b(4 * 80 + 8);
   auto fill = [&](std::vector<uint8_t>& v) {
     for (auto& x : v) {
       // Mix extremes in, where saturation and rounding go wrong.
@@ -181,8 +181,8 @@ TEST(Kernels, VectorVersionsEqualTheReference) {
                 [&](uint8_t* d) { vk.memory.over(d, s, n); });
           check("over a", 21, [&](uint8_t* d) { ref.memory.over_opacity(d, s, opacity, n); },
                 [&](uint8_t* d) { vk.memory.over_opacity(d, s, opacity, n); });
-          check("reduce2", 19, [&](uint8_t* d) { ref.memory.reduce2(d, src.data(), 4 * 41, n / 2); },
-                [&](uint8_t* d) { vk.memory.reduce2(d, src.data(), 4 * 41, n / 2); });
+          check("reduce2", 19, [&](uint8_t* d) { ref.memory.reduce2(d, src.data(), 4 * 40, n / 2); },
+                [&](uint8_t* d) { vk.memory.reduce2(d, src.data(), 4 * 40, n / 2); });
         }
   }
 }
