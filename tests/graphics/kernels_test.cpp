@@ -6,8 +6,11 @@
 #include <random>
 #include <vector>
 
+#include "engine/engine.h"
+#include "graphics/graphics.h"
 #include "graphics/pixel_kernels.h"
 #include "graphics/pixel_tables.h"
+#include "platform/headless/headless_host.h"
 
 namespace vt {
 namespace {
@@ -202,6 +205,31 @@ TEST(Kernels, ReferenceFollowsFormula) {
         k.opaque[BlendSlot(mode, 200)](q, sp, 200, 4);
         ASSERT_EQ(q[1], uint8_t(d + (((f - d) * 200) >> 8))) << mode;
       }
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+TEST(KernelSelection, FollowsProcessorAndSwitches) {
+  HeadlessHost host;
+  Engine e(host);
+  const KernelLevel best = SupportedKernelLevel();
+  struct Case {
+    uint8_t sse, sse2;
+    KernelLevel level;
+  };
+  const KernelLevel basic = best >= KernelLevel::Sse2 ? KernelLevel::Sse2 : KernelLevel::Scalar;
+  const Case cases[] = {{0, 0, KernelLevel::Scalar}, {1, 0, basic}, {0, 1, best}, {1, 1, best}};
+  for (const Case& c : cases) {
+    e.config.allow_sse = c.sse;
+    e.config.allow_sse2 = c.sse2;
+    SelectPixelKernels(e);
+    EXPECT_EQ(e.graphics.kernels.level, c.level) << int(c.sse) << int(c.sse2);
+    EXPECT_EQ(e.graphics.kernels.vector_paths, c.sse && best != KernelLevel::Scalar);
+  }
 }
 
 }  // namespace
