@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     std::memcpy(dst.data(), src.data(), size_t(4) * W * H);
   });
 
-  struct Spec {
+  struct KernelCase {
     const char* name;
     BlendKernel f;
     int opacity;
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     pixman_op_t op;
     bool peer_half;
   };
-  const Spec specs[] = {
+  const KernelCase cases[] = {
       {"mode0 opaque a=256 (copy)", k.opaque[BlendSlot(0, 256)], 256, "SRC", PIXMAN_OP_SRC, false},
       {"mode0 opaque a=128", k.opaque[BlendSlot(0, 128)], 128, "SRC+mask", PIXMAN_OP_SRC, true},
       {"mode0 alpha a=256", k.alpha[BlendSlot(0, 256)], 256, "OVER", PIXMAN_OP_OVER, false},
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   };
   std::vector<Row> rows;
   double mode0_alpha = 0, pixman_over = 0, copy = 0;
-  for (const Spec& s : specs) {
+  for (const KernelCase& s : cases) {
     double ours = mpix * PassesPerSecond(over_rows(s.f, s.opacity));
     double peer = mpix * PassesPerSecond(pixman_op(s.op, s.peer_half ? mask128 : nullptr));
     rows.push_back({s.name, ours, s.peer, peer});
