@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/graphics_state.h"
+#include "host/save_file.h"
 #include "host/window_state.h"
 #include "platform/host.h"
 #include "present/present_state.h"
@@ -66,6 +67,7 @@ struct Engine {
   PackState packs;
   WindowSystemState windows;
   VmState vm;
+  SaveStaging saves;
   GraphicsState graphics;
   PresentState present;
 };

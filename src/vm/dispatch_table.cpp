@@ -4,6 +4,7 @@
 #include "vm/dispatch_table.h"
 
 #include "engine/engine.h"
+#include "host/save_commands.h"
 #include "vm/command_args.h"
 #include "vm/vm_commands.h"
 
@@ -59,7 +60,7 @@ constexpr Slot kSlots[] = {
     {37, NoOpCommand},      // NO_OP_37
     {38, LabelExistsCommand},
     {39, LetCommand},
-    {40, DecodeOnly<40>},   // LOAD_DATA
+    {40, LoadDataCommand},
     {41, LoopCommand},
     {42, LoopBreakCommand},
     {43, LoopContinueCommand},
@@ -88,7 +89,7 @@ constexpr Slot kSlots[] = {
     {66, NoOpCommand},      // NO_OP_66
     {67, NoOpCommand},      // NO_OP_67
     // 68 undefined
-    {69, DecodeOnly<69>},   // SAVE_DATA
+    {69, SaveDataCommand},
     {70, FileReleaseAllCommand},
     {71, CheckOnlyCommand<71>},
     {72, DecodeOnly<72>},   // SOUND

@@ -8,6 +8,7 @@
 
 #include "common/sjis.h"
 #include "engine/engine.h"
+#include "host/save_commands.h"
 #include "resources/resource.h"
 #include "vm/command_args.h"
 #include "vm/instruction_access.h"
@@ -392,9 +393,9 @@ int VarInfoCommand(Engine& e) {
 // ---- FILE_RELEASE_ALL -------------------------------------------------------------------------
 
 int FileReleaseAllCommand(Engine& e) {
-  // The staged save slots belong to the save-data command, which empties them here when it
-  // lands; until then there is nothing staged to release.
-  return DecodeArguments(e, kCmdFileReleaseAll) != 0 ? -1 : 0;
+  if (DecodeArguments(e, kCmdFileReleaseAll) != 0) return -1;
+  ReleaseStagedSaves(e);
+  return 0;
 }
 
 }  // namespace vt
