@@ -24,7 +24,7 @@ inline int FuzzImageDecoder(const uint8_t* data, size_t size, uint8_t file_type,
     ReplaceTransparentPixels(image);
     size_t need = 4 * size_t(image.width) * (size_t(image.height) + 1) + 4;
     if (image.width < 0 || image.height < 0 || image.width > kMaxImageSide ||
-        image.height > kMaxImageSide || image.pixels.size() != need)
+        image.height > kMaxImageSide || image.pixels.size != need)
       std::abort();
   }
   return 0;

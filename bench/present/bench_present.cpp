@@ -135,7 +135,7 @@ void DecodeOurs(benchmark::State& state, const std::vector<uint8_t>& bytes, uint
   for (auto _ : state) {
     if (DecodeImageBytes(e, image, file, "bench") != 0) state.SkipWithError("decode failed");
     ReplaceTransparentPixels(image);
-    benchmark::DoNotOptimize(image.pixels.data());
+    benchmark::DoNotOptimize(image.pixels.bytes());
   }
   state.SetItemsProcessed(state.iterations() * kPicW * kPicH);
 }

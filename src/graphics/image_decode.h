@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/layer_tree.h"
 #include "resources/resource.h"
 
 namespace vt {
@@ -25,15 +26,15 @@ constexpr size_t kGifFrameHeader = 1040;
 constexpr size_t kGifFramePalette = 64;
 constexpr size_t kGifFrameIndices = 1024;
 
-// What a decoder leaves behind: the image and, for GIF files, the frames kept for the frame
-// commands (an empty vector until the first GIF load; then kMaxGifFrames slots, unused ones
-// empty).
+// What a decoder leaves behind, in the layer record's own buffer types: the image and, for GIF
+// files, the frames kept for the frame commands (an empty vector until the first GIF load;
+// then kMaxGifFrames slots, unused ones empty).
 struct DecodedImage {
   int32_t width = 1;
   int32_t height = 1;
-  std::vector<uint8_t> pixels;
+  PixelBuffer pixels;
   uint8_t has_alpha = 0;
-  std::vector<std::vector<uint8_t>> gif_frames;
+  std::vector<PixelBuffer> gif_frames;
   uint32_t load_time = 0;  // host milliseconds of the last successful load
 };
 
@@ -41,7 +42,7 @@ struct DecodedImage {
 // memory cannot be had (nothing reported).
 bool AllocatePixels(DecodedImage& image, int32_t w, int32_t h);
 inline uint32_t* PixelRow(DecodedImage& image, int32_t y) {
-  return reinterpret_cast<uint32_t*>(image.pixels.data()) + size_t(y) * size_t(image.width);
+  return reinterpret_cast<uint32_t*>(image.pixels.bytes()) + size_t(y) * size_t(image.width);
 }
 
 // The decoders: 0 success, non-zero failure (already reported, except where LoadImage reports
@@ -59,6 +60,9 @@ void ReplaceTransparentPixels(DecodedImage& image);
 // replaces transparent pixels and stamps the load time. An empty or unknown name gives a 1 × 1
 // transparent image. 0 success, -1 failure (reported).
 int LoadImage(Engine& e, DecodedImage& image, const std::string& name);
+// LoadImage into a layer record: on success the record takes the size, pixels, hasAlpha and GIF
+// frames (the record's frame list is reused); on failure the record is left as it was.
+int LoadLayerImage(Engine& e, LayerRecord& record, const std::string& name);
 
 // Decodes bytes already in memory by `file_type` (kFileBmp ...), as LoadImage does after the
 // lookup. Used by LoadImage, tests and fuzz targets.

@@ -191,21 +191,19 @@ int DecodeGif(Engine& e, DecodedImage& image, const ResourceFile& file, const st
       if (!in.ok()) return -1;
       if (w > uint32_t(kMaxImageSide) || h > uint32_t(kMaxImageSide)) return Fail(e, 100091, name);
       // Frames beyond the list's capacity are decoded into a scratch block and dropped.
-      std::vector<uint8_t> scratch;
-      std::vector<uint8_t>& frame = frame_count < size_t(kMaxGifFrames) ? image.gif_frames[frame_count] : scratch;
+      PixelBuffer scratch;
+      PixelBuffer& frame = frame_count < size_t(kMaxGifFrames) ? image.gif_frames[frame_count] : scratch;
       const size_t bytes = kGifFrameHeader + size_t(w) * h;
       frame_bytes += bytes;
       if (frame_bytes > kMaxFrameBytes) return Fail(e, 100010, name);
-      try {
-        frame.assign(bytes, 0);
-      } catch (const std::bad_alloc&) {
-        return Fail(e, 100010, name);
-      }
+      frame.data.reset(new (std::nothrow) uint8_t[bytes]());
+      frame.size = frame.data ? bytes : 0;
+      if (!frame.data) return Fail(e, 100010, name);
       const uint32_t fields[9] = {left, top, w, h, control.disposal, control.transparent_flag,
                                   control.delay, control.transparent_index, control.loop_count};
-      for (int i = 0; i < 9; ++i) StoreU32(frame.data() + 4 * i, fields[i]);
-      std::memcpy(frame.data() + kGifFramePalette, palette, 768);
-      if (!DecodeLzw(in, frame.data() + kGifFrameIndices, w, h, RowOrder(h, desc & 0x40))) return -1;
+      for (int i = 0; i < 9; ++i) StoreU32(frame.bytes() + 4 * i, fields[i]);
+      std::memcpy(frame.bytes() + kGifFramePalette, palette, 768);
+      if (!DecodeLzw(in, frame.bytes() + kGifFrameIndices, w, h, RowOrder(h, desc & 0x40))) return -1;
       ++frame_count;
       continue;
     }
@@ -237,12 +235,12 @@ int DecodeGif(Engine& e, DecodedImage& image, const ResourceFile& file, const st
     }
     if (!in.ok() || (!terminated && !blocks.Finish())) return -1;
   }
-  for (size_t i = frame_count; i < image.gif_frames.size(); ++i) std::vector<uint8_t>().swap(image.gif_frames[i]);
+  for (size_t i = frame_count; i < image.gif_frames.size(); ++i) image.gif_frames[i].reset();
 
   if (!AllocatePixels(image, screen_w, screen_h)) return Fail(e, 100010, name);
   image.has_alpha = uint8_t(control.transparent_flag);
   if (frame_count == 0) return 0;
-  const uint8_t* f = image.gif_frames[0].data();
+  const uint8_t* f = image.gif_frames[0].bytes();
   const uint32_t left = LoadU32(f), top = LoadU32(f + 4), w = LoadU32(f + 8), h = LoadU32(f + 12);
   const bool transparent = LoadU32(f + 20) != 0;
   const uint32_t key = LoadU32(f + 28);

@@ -1,6 +1,6 @@
 // LoadImage: from a script's image name to decoded pixels. Resolves the name, picks the decoder
 // by file type, refuses Photoshop files and leaves transparent pixels mid grey.
-#include <new>
+#include <cstring>
 
 #include "common/bytes.h"
 #include "engine/engine.h"
@@ -24,12 +24,8 @@ void MakeEmptyImage(Engine& e, DecodedImage& image) {
 }  // namespace
 
 bool AllocatePixels(DecodedImage& image, int32_t w, int32_t h) {
-  try {
-    std::vector<uint8_t> buffer(4 * size_t(w) * (size_t(h) + 1) + 4, 0);
-    image.pixels.swap(buffer);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  if (w < 0 || h < 0 || !AllocatePixels(image.pixels, w, h)) return false;
+  std::memset(image.pixels.bytes(), 0, image.pixels.size);
   image.width = w;
   image.height = h;
   return true;
@@ -37,8 +33,8 @@ bool AllocatePixels(DecodedImage& image, int32_t w, int32_t h) {
 
 void ReplaceTransparentPixels(DecodedImage& image) {
   size_t n = size_t(image.width) * size_t(image.height);
-  if (image.pixels.size() < n * 4) return;
-  uint8_t* p = image.pixels.data();
+  if (image.pixels.size < n * 4) return;
+  uint8_t* p = image.pixels.bytes();
   for (size_t i = 0; i < n; ++i, p += 4)
     if (p[3] == 0) StoreU32(p, kTransparentPixel);
 }
@@ -94,6 +90,19 @@ int LoadImage(Engine& e, DecodedImage& image, const std::string& name) {
   if (result != 0) return -1;
   ReplaceTransparentPixels(image);
   image.load_time = e.host->NowMs();
+  return 0;
+}
+
+int LoadLayerImage(Engine& e, LayerRecord& record, const std::string& name) {
+  DecodedImage image;
+  image.gif_frames.swap(record.frames);
+  int r = LoadImage(e, image, name);
+  image.gif_frames.swap(record.frames);
+  if (r != 0) return r;
+  record.width = image.width;
+  record.height = image.height;
+  record.pixels = std::move(image.pixels);
+  record.has_alpha = image.has_alpha;
   return 0;
 }
 

@@ -58,7 +58,7 @@ RowResult DecodeRows(png_structp png, png_infop info, DecodedImage& image) {
   image.has_alpha = colour == PNG_COLOR_TYPE_GRAY_ALPHA || colour == PNG_COLOR_TYPE_RGB_ALPHA;
   for (int pass = 0; pass < passes; ++pass)
     for (png_uint_32 row = 0; row < height; ++row)
-      png_read_row(png, image.pixels.data() + size_t(4) * width * row, nullptr);
+      png_read_row(png, image.pixels.bytes() + size_t(4) * width * row, nullptr);
   png_read_end(png, nullptr);
   return RowResult::Ok;
 }

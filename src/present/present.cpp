@@ -3,7 +3,11 @@
 // context, and the one-way fall back to the processor path.
 #include "present/present.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
+#include "graphics/graphics.h"
+#include "graphics/layer_tree.h"
 
 namespace vt {
 namespace {
@@ -171,12 +175,30 @@ int PresentFrame(Engine& e, int window, const ScreenFrame* frame) {
   return e.life.quit_flag;
 }
 
+bool GetScreenFrame(Engine& e, int window, ScreenFrame& frame) {
+  if (e.present.screen_source) return e.present.screen_source(e, window, frame);
+  ScreenImage img = ScreenBuffer(e, window);
+  if (!img.pixels || !img.record) return false;
+  const LayerRecord& r = *img.record;
+  frame.pixels = reinterpret_cast<const uint32_t*>(img.pixels);
+  frame.width = img.width;
+  frame.height = img.height;
+  frame.x = r.x;
+  frame.y = r.y;
+  frame.visible = r.visible != 0;
+  frame.changed = r.changed != 0;
+  // An empty present rectangle (left above right) counts as no area.
+  frame.present_width = int32_t(std::max<int64_t>(0, r.present_right - r.present_left + 1));
+  frame.present_height = int32_t(std::max<int64_t>(0, r.present_bottom - r.present_top + 1));
+  return true;
+}
+
 void PresentWindows(Engine& e) {
   if (e.present.movie_playing) return;
   for (int i = 0; i < 4; ++i) {
     if (e.windows.windows[i].exists != 1 && !e.present.shows_frame[i]) continue;
     ScreenFrame frame;
-    bool have = e.present.screen_source && e.present.screen_source(e, i, frame);
+    bool have = GetScreenFrame(e, i, frame);
     PresentFrame(e, i, have ? &frame : nullptr);
   }
 }

@@ -22,11 +22,11 @@ struct ScreenFrame {
   int32_t present_height = 0;
 };
 
-// Supplied by the composition side: fills `frame` for display `window`; false when the display
-// has no `ScreenNode`.
+// Fills `frame` for display `window`; false when the display has no `ScreenNode`.
 using ScreenSource = bool (*)(Engine& e, int window, ScreenFrame& frame);
 
 struct PresentState {
+  // Replaces the composed screen buffers (tests); null: the layer tree's screen nodes.
   ScreenSource screen_source = nullptr;
   // Spreads the scalers' rows over the worker pool; empty: the calling thread.
   RowRunner row_runner;

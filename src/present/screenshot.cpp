@@ -47,7 +47,7 @@ bool WriteScreenshot(Engine& e, const std::string& host_path) {
   std::vector<uint32_t> window;
   const uint32_t* pixels = nullptr;
   int32_t w = 0, h = 0;
-  if (e.present.screen_source && e.present.screen_source(e, 0, frame) && frame.pixels) {
+  if (GetScreenFrame(e, 0, frame) && frame.pixels) {
     pixels = frame.pixels;
     w = frame.width;
     h = frame.height;

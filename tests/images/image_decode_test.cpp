@@ -44,7 +44,7 @@ TEST(ImageDecode, FilesFromOtherProgramsDecodeToTheirPixels) {
     ASSERT_EQ(image.width, want.width);
     ASSERT_EQ(image.height, want.height);
     EXPECT_EQ(image.has_alpha, want.has_alpha);
-    EXPECT_EQ(image.pixels.size(), 4 * size_t(want.width) * size_t(want.height + 1) + 4);
+    EXPECT_EQ(image.pixels.size, 4 * size_t(want.width) * size_t(want.height + 1) + 4);
     int mismatches = 0;
     for (int y = 0; y < want.height; ++y)
       for (int x = 0; x < want.width; ++x) {
@@ -65,9 +65,10 @@ TEST(ImageDecode, GifKeepsEveryFrameWithItsControlValues) {
   const Frame frames[] = {{0, 0, 12, 8, 1}, {3, 2, 5, 4, 2}, {1, 5, 11, 3, 3}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const std::vector<uint8_t>& b = image.gif_frames[size_t(i)];
+    const PixelBuffer& frame = image.gif_frames[size_t(i)];
+    const uint8_t* b = frame.bytes();
     const Frame& want = frames[i];
-    ASSERT_EQ(b.size(), kGifFrameHeader + want.w * want.h);
+    ASSERT_EQ(frame.size, kGifFrameHeader + want.w * want.h);
     EXPECT_EQ(LoadU32(&b[0]), want.left);
     EXPECT_EQ(LoadU32(&b[4]), want.top);
     EXPECT_EQ(LoadU32(&b[8]), want.w);
@@ -83,11 +84,11 @@ TEST(ImageDecode, GifKeepsEveryFrameWithItsControlValues) {
         ASSERT_EQ(rgb[2], k * 113 % 256);
       }
   }
-  EXPECT_TRUE(image.gif_frames[3].empty());
+  EXPECT_FALSE(image.gif_frames[3]);
   // A later load of a one-frame GIF into the same image drops the old frames.
   ASSERT_EQ(f.Decode(ReadFixture("gif_interlaced.gif"), "gif_interlaced.gif", image), 0);
-  EXPECT_FALSE(image.gif_frames[0].empty());
-  EXPECT_TRUE(image.gif_frames[1].empty());
+  EXPECT_TRUE(image.gif_frames[0]);
+  EXPECT_FALSE(image.gif_frames[1]);
 }
 
 TEST(ImageDecode, BitmapPaletteShorterThanItsDepthGivesOpaqueBlack) {

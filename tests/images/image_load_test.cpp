@@ -46,3 +46,26 @@ TEST(ImageLoad, DecoderFailureReportsAndFails) {
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+
+TEST(ImageLoad, LayerRecordTakesTheImageAndKeepsItOnFailure) {
+  DecodeFixture f;
+  f.engine.resources.base_folder = FixturePath("");
+  LayerRecord record;
+  ASSERT_EQ(LoadLayerImage(f.engine, record, "gif_frames.gif"), 0);
+  EXPECT_EQ(record.width, 12);
+  EXPECT_EQ(record.height, 8);
+  ASSERT_EQ(record.frames.size(), size_t(kMaxGifFrames));
+  EXPECT_TRUE(record.frames[2]);
+  EXPECT_EQ(record.pixels.size, PixelBufferBytes(12, 8));
+  const uint8_t* before = record.pixels.bytes();
+  EXPECT_EQ(LoadLayerImage(f.engine, record, "bmp8_rle.bmp"), -1);
+  EXPECT_EQ(record.pixels.bytes(), before);
+  EXPECT_EQ(record.width, 12);
+  EXPECT_TRUE(record.frames[2]);  // the frame list stays with the record
+}
+
+}  // namespace
+}  // namespace vt

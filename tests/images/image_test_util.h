@@ -69,7 +69,7 @@ struct DecodeFixture {
 };
 
 inline uint32_t PixelAt(const DecodedImage& image, int x, int y) {
-  return LoadU32(image.pixels.data() + 4 * (size_t(y) * size_t(image.width) + size_t(x)));
+  return LoadU32(image.pixels.bytes() + 4 * (size_t(y) * size_t(image.width) + size_t(x)));
 }
 
 }  // namespace vt

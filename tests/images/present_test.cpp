@@ -8,6 +8,7 @@
 #include "common/bytes.h"
 #include "engine/engine.h"
 #include "graphics/image_decode.h"
+#include "graphics/layer_tree.h"
 #include "platform/headless/headless_host.h"
 #include "present/present.h"
 
@@ -198,9 +199,68 @@ TEST_F(PresentFixture, ScreenshotWritesTheComposedScreenAsOpaquePng) {
   ScreenFrame f;
   TestScreen(e, 0, f);
   for (int i = 0; i < 21; ++i)
-    EXPECT_EQ(LoadU32(shot.pixels.data() + 4 * i), f.pixels[i] | 0xFF000000u) << i;
+    EXPECT_EQ(LoadU32(shot.pixels.bytes() + 4 * i), f.pixels[i] | 0xFF000000u) << i;
   std::remove(path.c_str());
   EXPECT_FALSE(WriteScreenshot(e, "/nonexistent-folder/x.png"));
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+// A chain grandparent > parent > child of plain nodes and records.
+struct Chain {
+  LayerRecord grand_r, parent_r, child_r;
+  LayerNode grand, parent, child;
+  Chain() {
+    grand.record = &grand_r;
+    parent.record = &parent_r;
+    child.record = &child_r;
+    parent.parent = &grand;
+    child.parent = &parent;
+    grand_r.width = 100, grand_r.height = 80;
+    parent_r.width = 50, parent_r.height = 40;
+    parent_r.x = 10, parent_r.y = 20;
+    child_r.width = 8, child_r.height = 6;
+  }
+};
+
+TEST(MarkDirty, GrowsEachAncestorsRectangle) {
+  Chain c;
+  c.child_r.x = -3, c.child_r.y = 5;
+  MarkDirty(&c.child);
+  EXPECT_EQ(c.parent_r.changed, 1);
+  EXPECT_EQ(c.parent_r.dirty_count, 1);
+  EXPECT_EQ(c.parent_r.dirty_left, -3);  // not clipped here
+  EXPECT_EQ(c.parent_r.dirty_top, 5);
+  EXPECT_EQ(c.parent_r.dirty_right, 4);
+  EXPECT_EQ(c.parent_r.dirty_bottom, 10);
+  EXPECT_EQ(c.grand_r.dirty_left, 10);
+  EXPECT_EQ(c.grand_r.dirty_bottom, 59);
+  c.child_r.x = 30, c.child_r.y = 30;
+  MarkDirty(&c.child);
+  EXPECT_EQ(c.parent_r.dirty_count, 1);  // a union, not a new rectangle
+  EXPECT_EQ(c.parent_r.dirty_left, -3);
+  EXPECT_EQ(c.parent_r.dirty_right, 37);
+  EXPECT_EQ(c.parent_r.dirty_bottom, 35);
+  // A rectangle after the frame reset (dirty cleared, count kept) starts afresh.
+  c.parent_r.dirty = 0;
+  MarkDirty(&c.child);
+  EXPECT_EQ(c.parent_r.dirty_count, 2);
+  EXPECT_EQ(c.parent_r.dirty_left, 30);
+}
+
+TEST(MarkDirty, ChildOutsideItsParentStillDirtiesTheGrandparent) {
+  Chain c;
+  c.child_r.x = 50;  // equal to the parent's width: invisible there
+  MarkDirty(&c.child);
+  EXPECT_EQ(c.parent_r.changed, 0);
+  EXPECT_EQ(c.parent_r.dirty, 0);
+  EXPECT_EQ(c.grand_r.dirty, 1);
+  EXPECT_EQ(c.grand_r.dirty_left, 10);
+  EXPECT_EQ(c.grand_r.dirty_right, 59);
 }
 
 }  // namespace
