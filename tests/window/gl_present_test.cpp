@@ -137,3 +137,44 @@ TEST(GlPresent, DisplayChangeRebuildsTheContextAndKeepsPresenting) {
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+
+// The processor path in a real window: the scaled image lands in the window surface as the
+// bilinear scaler computed it.
+TEST(WindowSurface, ProcessorPathShowsTheScaledImageExactly) {
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::unique_ptr<Host> host = CreateSdlHost();
+  if (!host) GTEST_SKIP() << "no video driver here";
+  WindowSpec spec;
+  spec.width = 2 * W + 6;
+  spec.height = 2 * H + 4;
+  spec.visible = true;
+  ASSERT_TRUE(host->CreateMainWindow(spec));
+  Engine e(*host);
+  e.windows.windows[0].exists = 1;
+  e.config.gpu_rendering = 0;
+  e.config.smooth_scaling = 1;
+  std::mt19937 rng(5);
+  std::vector<uint32_t> image(W * H);
+  for (auto& p : image) p = rng() | 0xFF000000u;
+  ScreenFrame frame;
+  frame.pixels = image.data();
+  frame.width = W;
+  frame.height = H;
+  frame.present_width = W;
+  frame.present_height = H;
+  PresentFrame(e, 0, &frame);
+  std::vector<uint32_t> shown;
+  int32_t ow = 0, oh = 0;
+  if (!host->ReadBackWindow(shown, ow, oh)) GTEST_SKIP() << "the window surface cannot be read here";
+  ASSERT_EQ(ow, spec.width);
+  ASSERT_EQ(oh, spec.height);
+  std::vector<uint32_t> want(size_t(ow) * size_t(oh));
+  ScaleBilinear(want.data(), image.data(), {0, 0, (W - 1) * 100, (H - 1) * 100}, W, H, ow * 100, oh * 100);
+  for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(shown[i] & 0xFFFFFFu, want[i] & 0xFFFFFFu) << i;
+}
+
+}  // namespace
+}  // namespace vt
