@@ -70,6 +70,7 @@ struct Engine {
   SaveStaging saves;
   GraphicsState graphics;
   PresentState present;
+  uint8_t layers_changed = 0;  // a layer command changed a layer (read by the display side)
 };
 
 }  // namespace vt

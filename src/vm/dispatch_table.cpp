@@ -4,6 +4,7 @@
 #include "vm/dispatch_table.h"
 
 #include "engine/engine.h"
+#include "graphics/layer_commands.h"
 #include "host/save_commands.h"
 #include "vm/command_args.h"
 #include "vm/vm_commands.h"
@@ -24,9 +25,9 @@ struct Slot {
 
 constexpr Slot kSlots[] = {
     {0, CheckOnlyCommand<0>},
-    {1, DecodeOnly<1>},     // LAYER_SET
+    {1, LayerSetCommand},
     {2, DecodeOnly<2>},     // LAYER_DRAW
-    {3, DecodeOnly<3>},     // LAYER_DELETE
+    {3, LayerDeleteCommand},
     {4, DecodeOnly<4>},     // LAYER_INFO
     {5, DecodeOnly<5>},     // CLIPBOARD_COPY
     {6, DecodeOnly<6>},     // CLIPBOARD_PASTE
