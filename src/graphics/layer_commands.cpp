@@ -231,8 +231,9 @@ int LayerSetCommand(Engine& e) {
       else AttachNewRecord(node);
     } else {
       if (has_image || has_share) return Fail(e, 101280, {cmd});
-      if (!has_width && !has_height && !has_priority) return 0;
-      if (!CreateGroupLayer(e, path, int32_t(ArgInt(e, kWidth, 1)), int32_t(ArgInt(e, kHeight, 1)),
+      // A new group needs its size and its priority.
+      if (!has_width || !has_height || !has_priority) return 0;
+      if (!CreateGroupLayer(e, path, int32_t(ArgInt(e, kWidth)), int32_t(ArgInt(e, kHeight)),
                             priority))
         return -1;
       node = FindNode(nullptr, tree.root, path, kSelectGroup);
