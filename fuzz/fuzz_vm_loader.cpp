@@ -17,15 +17,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                          kVariableInitFileName, kScriptListFileName,
                                          kVariableCountFileName};
   const char* target = kTargets[data[0] % 6];
+  // The valid game is built once; each input only replaces one of its files.
+  static const std::vector<MemoryFile> kGame = [] {
+    HeadlessHost h;
+    Engine built(h);
+    Game g;
+    g.Int(1000, 1, {4});
+    g.Str(1001, "x");
+    g.main() = {Jump("L"), Ins{kCmdCall, {Text(0, S("L"))}}, Wait(1)};
+    g.labels = {{kSystemStartLabel, 0}, {"L", 2}};
+    g.Install(built);
+    return built.resources.compiler_memory;
+  }();
   HeadlessHost host;
   host.SetQuiet(true);
   Engine e(host);
-  Game g;
-  g.Int(1000, 1, {4});
-  g.Str(1001, "x");
-  g.main() = {Jump("L"), Ins{kCmdCall, {Text(0, S("L"))}}, Wait(1)};
-  g.labels = {{kSystemStartLabel, 0}, {"L", 2}};
-  g.Install(e);
+  e.resources.compiler_memory = kGame;
   Game::Put(e, target, std::vector<uint8_t>(data + 1, data + size));
   // Scripts are not run: a stream may loop without yielding, as a script is allowed to.
   LoadScriptSystem(e);

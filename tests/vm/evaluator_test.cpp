@@ -167,11 +167,15 @@ TEST_F(EvalTest, MalformedCodeIsAnErrorNotACrash) {
   }
 }
 
-// Counting allocations proves the evaluator allocates nothing once its buffers exist.
-thread_local long g_allocations = 0;
-
 }  // namespace
 }  // namespace vt::test
+
+// Counting allocations proves the evaluator allocates nothing once its buffers exist. The
+// sanitizer build keeps its own allocator, so the count is taken in the normal build only.
+#ifndef __SANITIZE_ADDRESS__
+namespace vt::test {
+thread_local long g_allocations = 0;
+}
 
 void* operator new(size_t n) {
   ++vt::test::g_allocations;
@@ -200,3 +204,4 @@ TEST_F(EvalTest, NoAllocationAfterWarmUp) {
 
 }  // namespace
 }  // namespace vt::test
+#endif

@@ -40,7 +40,9 @@ TEST_F(VarTest, ElementCountLimits) {
     ErrorCode got = en.errors.history.empty() ? 0 : en.errors.history.back().first;
     EXPECT_EQ(got, c.want) << c.dims.size();
     EXPECT_EQ(en.vm.variables.records[1000].element_count, c.count);
-    if (c.count) EXPECT_EQ(GetIntElement(en, 1000, int32_t(c.count - 1)), 9);
+    if (c.count) {
+      EXPECT_EQ(GetIntElement(en, 1000, int32_t(c.count - 1)), 9);
+    }
   }
 }
 
