@@ -71,6 +71,8 @@ struct GpuFrame {
   int32_t texture_width = 256, texture_height = 256;
   float quad_x = 0, quad_y = 0, quad_w = 0, quad_h = 0;
   bool draw = true;  // false while a movie owns the window: upload only
+  // The rows that changed since the last frame; a new texture always receives every row.
+  int32_t first_row = 0, end_row = 0x7FFFFFFF;
 };
 
 enum class GpuResult : uint8_t {

@@ -136,6 +136,8 @@ int PresentFrameGpu(Engine& e, const ScreenFrame& frame) {
   g.quad_w = q.w;
   g.quad_h = q.h;
   g.draw = !p.movie_playing;
+  g.first_row = std::clamp(frame.present_top, 0, frame.height);
+  g.end_row = std::clamp(frame.present_top + frame.present_height, g.first_row, frame.height);
   GpuResult r = e.host->GpuPresent(g);
   if (r == GpuResult::NoContext) {
     // The context was lost: rebuild it once and try the frame again.
@@ -190,6 +192,7 @@ bool GetScreenFrame(Engine& e, int window, ScreenFrame& frame) {
   // An empty present rectangle (left above right) counts as no area.
   frame.present_width = int32_t(std::max<int64_t>(0, r.present_right - r.present_left + 1));
   frame.present_height = int32_t(std::max<int64_t>(0, r.present_bottom - r.present_top + 1));
+  frame.present_top = int32_t(std::clamp<int64_t>(r.present_top, 0, img.height));
   return true;
 }
 

@@ -20,6 +20,7 @@ struct ScreenFrame {
   bool changed = true;               // something under the node changed since the last frame
   int32_t present_width = 0;         // size of the area recomposed since the last presented frame
   int32_t present_height = 0;
+  int32_t present_top = 0;           // its first row
 };
 
 // Fills `frame` for display `window`; false when the display has no `ScreenNode`.

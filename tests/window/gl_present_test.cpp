@@ -135,6 +135,26 @@ TEST(GlPresent, DisplayChangeRebuildsTheContextAndKeepsPresenting) {
   for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(shown[i] & 0xFFFFFFu, w.image[i] & 0xFFFFFFu) << i;
 }
 
+TEST(GlPresent, OnlyTheChangedRowsAreUploaded) {
+  Window w;
+  if (!OpenWindow(w, W, H, 2)) GTEST_SKIP() << "no OpenGL 3.3 context here";
+  PresentFrame(*w.engine, 0, &w.frame);
+  std::vector<uint32_t> first = w.image;
+  for (auto& p : w.image) p ^= 0x00FFFFFFu;
+  w.frame.present_top = 10;
+  w.frame.present_height = 5;
+  PresentFrame(*w.engine, 0, &w.frame);
+  int ow = 0, oh = 0;
+  std::vector<uint32_t> shown = ReadBack(w, ow, oh);
+  ASSERT_EQ(shown.size(), w.image.size());
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      size_t i = size_t(y * W + x);
+      uint32_t want = (y >= 10 && y < 15 ? w.image[i] : first[i]) & 0xFFFFFFu;
+      ASSERT_EQ(shown[i] & 0xFFFFFFu, want) << x << "," << y;
+    }
+}
+
 }  // namespace
 }  // namespace vt
 

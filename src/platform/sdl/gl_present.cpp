@@ -272,7 +272,10 @@ GpuResult GlPresenter::Present(const GpuFrame& frame) {
   while (gl.GetError() != GL_NO_ERROR) {}
   // The frame texture: made on the first frame and whenever its size changes, black outside
   // the screen image because only the image's rows are ever uploaded.
+  int32_t first = std::max(frame.first_row, 0), end = std::min({frame.end_row, frame.height, frame.texture_height});
   if (!texture_ || texture_w_ != frame.texture_width || texture_h_ != frame.texture_height) {
+    first = 0;
+    end = std::min(frame.height, frame.texture_height);
     if (texture_) gl.DeleteTextures(1, &texture_);
     texture_ = 0;
     gl.GenTextures(1, &texture_);
@@ -296,8 +299,9 @@ GpuResult GlPresenter::Present(const GpuFrame& frame) {
   gl.BindTexture(GL_TEXTURE_2D, texture_);
   gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
   gl.PixelStorei(GL_UNPACK_ROW_LENGTH, frame.width);
-  gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, std::min(frame.width, texture_w_), std::min(frame.height, texture_h_),
-                   GL_BGRA, GL_UNSIGNED_BYTE, frame.pixels);
+  if (end > first)
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, first, std::min(frame.width, texture_w_), end - first, GL_BGRA,
+                     GL_UNSIGNED_BYTE, frame.pixels + size_t(first) * size_t(frame.width));
   gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   if (gl.GetError() != GL_NO_ERROR) return GpuResult::UploadFailed;
   last_ = frame;
