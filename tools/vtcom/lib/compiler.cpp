@@ -763,42 +763,35 @@ class ScriptCompiler {
     Instr in{kCmdCall, {}, line};
     in.args.push_back(CodeArg(kCallLabelArg, KindOf(*label), label->code));
     if (Accept("(")) {
-      int index = 0;
-      if (!IsPunct(Peek(), ")")) {
-        do {
-          Ex p = Expression(0);
-          ++index;
-          if (index > 10) {
-            if (index == 11) Error(p.pos, "a call passes at most 10 values");
-            continue;
-          }
-          if (p.type == Ty::kInt) in.args.push_back(CodeArg(uint8_t(kCallIntArg + index - 1), KindOf(p), p.code));
-          else if (p.type == Ty::kReal) in.args.push_back(CodeArg(uint8_t(kCallRealArg + index - 1), kExprReal, p.code));
-          else in.args.push_back(CodeArg(uint8_t(kCallTextArg + index - 1), KindOf(p), p.code));
-        } while (Accept(","));
-      }
+      if (!IsPunct(Peek(), ")")) ValueList(in, kCallIntArg, kCallRealArg, kCallTextArg, "a call passes");
       Expect(")");
     }
     out_.instrs.push_back(std::move(in));
     EndOfStatement();
   }
 
+  // Up to ten comma-separated values of a call or a return; each goes to the argument id of its
+  // type's range (integers, reals, texts) at its position.
+  void ValueList(Instr& in, int int_base, int real_base, int text_base, const char* what) {
+    int index = 0;
+    do {
+      Ex v = Expression(0);
+      ++index;
+      if (index > 10) {
+        if (index == 11) Error(v.pos, std::string(what) + " at most 10 values");
+        continue;
+      }
+      if (v.type == Ty::kInt) in.args.push_back(CodeArg(uint8_t(int_base + index - 1), KindOf(v), v.code));
+      else if (v.type == Ty::kReal) in.args.push_back(CodeArg(uint8_t(real_base + index - 1), kExprReal, v.code));
+      else in.args.push_back(CodeArg(uint8_t(text_base + index - 1), KindOf(v), v.code));
+    } while (Accept(","));
+  }
+
   void Return(int line) {
     Next();
     Instr in{kCmdReturn, {}, line};
     if (Peek().kind != Tok::kNewline && Peek().kind != Tok::kEof && !IsPunct(Peek(), "}")) {
-      int index = 0;
-      do {
-        Ex r = Expression(0);
-        ++index;
-        if (index > 10) {
-          if (index == 11) Error(r.pos, "return gives at most 10 values");
-          continue;
-        }
-        if (r.type == Ty::kInt) in.args.push_back(CodeArg(uint8_t(kReturnIntArg + index - 1), KindOf(r), r.code));
-        else if (r.type == Ty::kReal) in.args.push_back(CodeArg(uint8_t(kReturnRealArg + index - 1), kExprReal, r.code));
-        else in.args.push_back(CodeArg(uint8_t(kReturnTextArg + index - 1), KindOf(r), r.code));
-      } while (Accept(","));
+      ValueList(in, kReturnIntArg, kReturnRealArg, kReturnTextArg, "return gives");
     }
     if (constructs_.empty()) {
       out_.instrs.push_back(std::move(in));
