@@ -99,7 +99,7 @@ struct Walk {
 
   // The record of variable n, reporting 108010 when the table has none.
   VariableRecord* Record(int32_t n) {
-    VariableRecord* r = FindVariable(e, n);
+    VariableRecord* r = FindVariableIn(e.vm.variables, n);
     if (!r) Fail(108010);
     return r;
   }

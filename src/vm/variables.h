@@ -33,6 +33,9 @@ struct VariableTable {
 
 // The record of variable n, or null when n is outside the table.
 VariableRecord* FindVariable(Engine& e, int64_t n);
+inline VariableRecord* FindVariableIn(VariableTable& t, int64_t n) {
+  return (n >= 0 && uint64_t(n) < t.records.size()) ? &t.records[size_t(n)] : nullptr;
+}
 // True when e is a valid element index of variable n.
 bool ElementInRange(Engine& e, int64_t n, int64_t element);
 
