@@ -2,6 +2,8 @@
 // call parameters and results, thread start arguments, folders, play clocks, tree base paths).
 // Numbers owned by other subsystems read 0 / 0.0 / the empty text here until their owner
 // supplies them.
+#include <cstring>
+
 #include "vm/system_values.h"
 
 #include "engine/engine.h"
@@ -87,7 +89,7 @@ bool ReadSystemText(Engine& e, int32_t n, int32_t i, std::string& out) {
     case 85: out = e.config.documents_folder; break;
     case 103: if (e.vm.current_node) out = e.vm.current_node->name; break;
     case 105: out.assign(1, char(uint8_t(i))); break;
-    case 106: out = e.vm.layer_directory; break;
+    case 106: out = e.graphics.current_layer_directory; break;
     case 107: out = e.vm.sound_base_path; break;
     case 108: out = e.vm.thread_base_path; break;
     case 109: out = e.vm.movie_base_path; break;
@@ -113,7 +115,10 @@ int WriteSystemInt(Engine& e, int32_t n, int64_t value) {
 int WriteSystemText(Engine& e, int32_t n, const char* text) {
   switch (n) {
     case 100: case 101: return 0;  // the message window's buffers (owned by the text window)
-    case 106: e.vm.layer_directory = text; return 0;
+    case 106:
+      // The base of every relative layer path; the layer tree keeps it in a 256-byte buffer.
+      e.graphics.current_layer_directory.assign(text, strnlen(text, 255));
+      return 0;
     case 109: e.vm.movie_base_path = text; return 0;
     default:
       ReportScriptError(e, 101150, true);

@@ -255,6 +255,17 @@ TEST_F(LayerCommands, PropertiesGroupsAndSharing) {
   EXPECT_NE(Layer("W0/grp2/keep"), nullptr);
 }
 
+TEST_F(LayerCommands, RelativePathsFollowTheLayerDirectoryScriptsSet) {
+  dir.Write("pic.bmp", Bmp(10, 8, ImageA));
+  ASSERT_EQ(Run("layer_set path: \"ui/\", width: 40, height: 30, priority: 10\n"
+                "$layer_dir = \"W0/ui\"\n"
+                "layer_set path: \"p\", image: \"pic.bmp\", priority: 1\n"),
+            3)
+      << engine->errors.last_text;
+  EXPECT_NE(Layer("W0/ui/p", kSelectLeaf), nullptr);
+  EXPECT_EQ(engine->graphics.current_layer_directory, "W0/ui");
+}
+
 TEST_F(LayerCommands, ErrorsStopTheScript) {
   dir.Write("pic.bmp", Bmp(10, 8, ImageA));
   dir.Write("other.bmp", Bmp(12, 8, ImageA));
