@@ -828,20 +828,26 @@ class ScriptCompiler {
     return false;
   }
 
-  void If(int depth, int line) {
-    Next();
+  // Reads a condition and emits the IF that opens an if or a while: record 0 the condition,
+  // records 1 and 2 the else and end targets filled in later. Returns the IF's index.
+  uint32_t OpenConditional(int line, Construct construct) {
     Ex cond = Condition();
     uint32_t head = Here();
     Instr& in = Emit(kCmdIf, line);
     in.args.push_back(CodeArg(0, KindOf(cond), cond.code));
     in.args.push_back(TargetArg(1));
     in.args.push_back(TargetArg(2));
-    CheckEngineNesting(cond.pos, Construct::kIf);
-    constructs_.push_back(Construct::kIf);
+    CheckEngineNesting(cond.pos, construct);
+    constructs_.push_back(construct);
+    return head;
+  }
+
+  void If(int depth, int line) {
+    Next();
+    uint32_t head = OpenConditional(line, Construct::kIf);
     Block(depth);
     // Where the previous branch's "false" target lives: IF record 1, then each ELSE record 1.
     uint32_t pending = head;
-    bool chained = false;
     while (true) {
       if (PeekChain("elif") || (PeekChain("else") && IsWord(Peek(1), "if"))) {
         int l = Peek().pos.line;
@@ -854,7 +860,6 @@ class ScriptCompiler {
         e.args.push_back(CodeArg(0, KindOf(c), c.code));
         e.args.push_back(TargetArg(1));
         Block(depth);
-        chained = true;
         continue;
       }
       if (PeekChain("else")) {
@@ -866,7 +871,6 @@ class ScriptCompiler {
       }
       break;
     }
-    (void)chained;
     constructs_.pop_back();
     out_.instrs[head].args[2].target = Here();
     Emit(kCmdEnd, Peek().pos.line);
@@ -875,14 +879,7 @@ class ScriptCompiler {
 
   void While(int depth, int line) {
     Next();
-    Ex cond = Condition();
-    uint32_t head = Here();
-    Instr& in = Emit(kCmdIf, line);
-    in.args.push_back(CodeArg(0, KindOf(cond), cond.code));
-    in.args.push_back(TargetArg(1));
-    in.args.push_back(TargetArg(2));
-    CheckEngineNesting(cond.pos, Construct::kWhile);
-    constructs_.push_back(Construct::kWhile);
+    uint32_t head = OpenConditional(line, Construct::kWhile);
     Block(depth);
     constructs_.pop_back();
     Emit(kCmdContinue, line);  // back to the IF, which tests the condition again
