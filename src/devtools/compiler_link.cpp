@@ -87,9 +87,9 @@ void TakeFiles(Engine& e, const uint8_t* data, size_t size, uint32_t count) {
 
 }  // namespace
 
-std::string CompilerLinkName(int section) {
+std::string CompilerLinkName(int section, long engine_pid) {
   return std::string("/VEL-TANCompilerFileMapObject") + (section == 2 ? "2" : "") + "." +
-         std::to_string(unsigned(getuid()));
+         std::to_string(unsigned(getuid())) + "." + std::to_string(engine_pid);
 }
 
 bool IsDevelopmentLayout(Engine& e) {
@@ -102,7 +102,7 @@ bool IsDevelopmentLayout(Engine& e) {
 
 int RunCompiler(Engine& e) {
   Section control;
-  if (!control.Create(CompilerLinkName(1), kLinkControlSize)) {
+  if (!control.Create(CompilerLinkName(1, long(getpid())), kLinkControlSize)) {
     ShowLinkMessage(e, "VEL-TANコンパイラとデータ通信が出来ませんでした。");
     return -1;
   }
@@ -134,7 +134,7 @@ int RunCompiler(Engine& e) {
   }
   uint32_t file_bytes = LoadU32(control.data + kLinkFileBytes);
   Section files;
-  if (!files.Create(CompilerLinkName(2), file_bytes == 0 ? 16 : file_bytes)) {
+  if (!files.Create(CompilerLinkName(2, long(getpid())), file_bytes == 0 ? 16 : file_bytes)) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     ShowLinkMessage(e, "VEL-TANコンパイラとデータ通信が出来ませんでした。");

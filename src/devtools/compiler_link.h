@@ -28,9 +28,10 @@ inline constexpr size_t kLinkFolderMax = kLinkControlSize - kLinkFolder;
 inline constexpr char kCompilerPath[] = "system/VTCom/VTCom";
 inline constexpr char kCompilerArgument[] = "vt";
 
-// Shared-memory names: the fixed section names with the user id appended, so each user has
-// their own and nobody else can open them.
-std::string CompilerLinkName(int section);  // section 1: control block, 2: file section
+// Shared-memory names: the fixed section names with the user id and the engine's process id
+// appended, so each user has their own and two engines starting at once never share a section.
+// The engine passes its own id; the compiler, which the engine starts, passes its parent's.
+std::string CompilerLinkName(int section, long engine_pid);  // 1: control block, 2: file section
 
 // True in the development layout: no pack archive holds "vtbin\vtcfg.vbn" and the compiler
 // program exists in the game folder.

@@ -1,6 +1,7 @@
 // The compiler link end to end: the engine starts the real vtcom from the game folder's
 // "system/VTCom/VTCom", the files arrive through shared memory, and compile errors end the run.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -51,8 +52,8 @@ TEST_F(CompilerLinkTest, FilesArriveInCompilerMemory) {
   Compiled direct = Compile("global int n = 5\nlabel SYSTEM_START\nn += 1\n", "title = \"Linked\"\n");
   for (const auto& f : engine.resources.compiler_memory) EXPECT_EQ(f.bytes, direct.File(f.name)) << f.name;
   EXPECT_FALSE(fs::exists(dir / "vtbin"));
-  EXPECT_FALSE(fs::exists("/dev/shm" + CompilerLinkName(1)));
-  EXPECT_FALSE(fs::exists("/dev/shm" + CompilerLinkName(2)));
+  EXPECT_FALSE(fs::exists("/dev/shm" + CompilerLinkName(1, long(getpid()))));
+  EXPECT_FALSE(fs::exists("/dev/shm" + CompilerLinkName(2, long(getpid()))));
 }
 
 TEST_F(CompilerLinkTest, CompileErrorsEndTheRunQuietly) {

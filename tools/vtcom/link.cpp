@@ -35,7 +35,7 @@ uint32_t Word(const uint8_t* block, size_t at) {
 
 int RunLink() {
   using namespace vt;
-  uint8_t* control = MapSection(CompilerLinkName(1), kLinkControlSize);
+  uint8_t* control = MapSection(CompilerLinkName(1, long(getppid())), kLinkControlSize);
   if (!control) {
     std::fprintf(stderr, "vtcom: no engine is waiting for the compiler\n");
     return 1;
@@ -67,7 +67,7 @@ int RunLink() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (Word(control, kLinkAcknowledged) != 1) return 1;
-  uint8_t* data = MapSection(CompilerLinkName(2), section.size());
+  uint8_t* data = MapSection(CompilerLinkName(2, long(getppid())), section.size());
   if (!data) return 1;
   std::memcpy(data, section.bytes().data(), section.size());
   return 0;
