@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstddef>
 
+#include "engine/error_report.h"
 #include "resources/config.h"
-#include "resources/error_report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vt::EngineConfig config;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/save_file.h"
+#include "saves/save_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> file(data, data + size);

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/error_report.h"
 #include "graphics/graphics_state.h"
-#include "host/save_file.h"
-#include "host/window_state.h"
 #include "platform/host.h"
 #include "present/present_state.h"
 #include "resources/config.h"
-#include "resources/error_report.h"
 #include "resources/pack_directory.h"
 #include "resources/resource.h"
+#include "saves/save_file.h"
 #include "vm/vm_state.h"
+#include "window/window_state.h"
 
 namespace vt {
 

@@ -2,6 +2,8 @@
 // call into them; a subsystem that is not built yet answers with a stub.
 #include "engine/lifecycle.h"
 
+#include "commands/dispatch_table.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,9 +19,9 @@
 #include "engine/engine.h"
 #include "engine/single_instance.h"
 #include "graphics/graphics.h"
-#include "host/main_window.h"
 #include "present/present.h"
 #include "vm/script_system.h"
+#include "window/main_window.h"
 
 namespace vt {
 namespace {
@@ -180,6 +182,7 @@ int StartEngine(Engine& e) {
   CreateNameTrees(e);
   l.start_time_local = std::chrono::duration_cast<std::chrono::seconds>(
       std::chrono::system_clock::now().time_since_epoch()).count();
+  FillDispatchTable(e);
   if (LoadScriptSystem(e) != 0) {
     RequestQuit(e);
     return 1;

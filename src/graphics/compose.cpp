@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "engine/error_report.h"
 #include "graphics/graphics.h"
 #include "graphics/layer_tree.h"
 #include "graphics/worker_pool.h"
-#include "resources/error_report.h"
+#include "vm/script_paths.h"
 
 namespace vt {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/bytes.h"
+#include "engine/error_report.h"
 #include "graphics/image_decode.h"
-#include "resources/error_report.h"
 
 namespace vt {
 namespace {

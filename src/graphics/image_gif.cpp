@@ -7,8 +7,8 @@
 #include <new>
 
 #include "common/bytes.h"
+#include "engine/error_report.h"
 #include "graphics/image_decode.h"
-#include "resources/error_report.h"
 
 namespace vt {
 namespace {

@@ -6,8 +6,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "engine/error_report.h"
 #include "graphics/image_decode.h"
-#include "resources/error_report.h"
 
 namespace vt {
 namespace {

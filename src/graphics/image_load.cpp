@@ -4,8 +4,8 @@
 
 #include "common/bytes.h"
 #include "engine/engine.h"
+#include "engine/error_report.h"
 #include "graphics/image_decode.h"
-#include "resources/error_report.h"
 
 namespace vt {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
+#include "engine/error_report.h"
 #include "graphics/image_decode.h"
-#include "resources/error_report.h"
 
 namespace vt {
 namespace {

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "engine/engine.h"
-#include "resources/error_report.h"
+#include "engine/error_report.h"
 
 namespace vt {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/name_tree.h"
+#include "common/name_tree.h"
 
 namespace vt {
 
@@ -83,6 +83,9 @@ LayerRecord* CreateGroupLayer(Engine& e, std::string_view path, int32_t w, int32
 
 // Marks the node and each ancestor changed and grows their dirty rectangles.
 void MarkChanged(LayerNode* node);
+// After a layer's pixels, position, size or visibility changed: makes its area dirty in every
+// ancestor (MarkChanged marks the layer's own record).
+void MarkDirty(LayerNode* node);
 
 // Clears dirty and changed state and empties the present rectangle of every layer below the
 // root (run after each presented frame).

@@ -13,9 +13,6 @@ struct LayerRecord;
 template <class R> struct TreeNode;
 using LayerNode = TreeNode<LayerRecord>;
 
-// After a layer's pixels, position, size or visibility changed: makes its area dirty in every
-// ancestor (MarkChanged marks the layer's own record).
-void MarkDirty(LayerNode* node);
 // The frame a display shows: the test hook when set, else the composed screen buffer.
 bool GetScreenFrame(Engine& e, int window, ScreenFrame& frame);
 

@@ -12,7 +12,7 @@
 #include "common/checksum.h"
 #include "common/sjis.h"
 #include "engine/engine.h"
-#include "resources/error_report.h"
+#include "engine/error_report.h"
 #include "resources/pack_file.h"
 #include "resources/pack_format.h"
 #include "resources/resource.h"

@@ -1,7 +1,7 @@
 // ReadPackEntry: one entry of a registered archive read into the caller's buffer, its failures
 // turned into the engine's error reports.
 #include "engine/engine.h"
-#include "resources/error_report.h"
+#include "engine/error_report.h"
 #include "resources/pack_directory.h"
 #include "resources/pack_file.h"
 #include "resources/pack_format.h"

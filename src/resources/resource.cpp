@@ -9,7 +9,7 @@
 
 #include "common/sjis.h"
 #include "engine/engine.h"
-#include "resources/error_report.h"
+#include "engine/error_report.h"
 #include "resources/pack_directory.h"
 
 namespace vt {

@@ -1,9 +1,7 @@
 // The scheduler: once per pass every runnable thread of the thread tree, from the highest
-// priority down, runs instructions until a handler ends its turn. Also the paused-instruction
-// wrapper and the developer-mode exit by moving the mouse into all four screen corners.
+// priority down, runs instructions until a handler ends its turn. Also the developer-mode exit
+// by moving the mouse into all four screen corners.
 #include "engine/engine.h"
-#include "host/main_window.h"
-#include "vm/dispatch_table.h"
 #include "vm/script_system.h"
 #include "vm/thread_tree.h"
 
@@ -97,18 +95,6 @@ int RunScriptThreads(Engine& e) {
   } while (vm.rerun_pass && !e.life.quit_flag && ++passes < kMaxPassesPerFrame);
   ReleaseRetiredThreads(e);
   return e.life.quit_flag ? 1 : 0;
-}
-
-int StepPausedInstruction(Engine& e) {
-  while (e.life.script_paused) {
-    UpdateInactivePause(e);
-    PumpEvents(e);
-    if (e.life.quit_flag || !e.life.running) return 1;
-    if (!e.life.script_paused) break;
-    e.host->SleepMs(10);
-  }
-  ScriptThread* t = e.vm.current;
-  return t->handler_tables[1][e.vm.current_instruction](e);
 }
 
 int UndefinedCommand(Engine& e) {

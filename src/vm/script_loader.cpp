@@ -8,9 +8,9 @@
 #include "common/bytes.h"
 #include "common/checksum.h"
 #include "engine/engine.h"
-#include "vm/dispatch_table.h"
 #include "vm/evaluator.h"
 #include "vm/script_files.h"
+#include "vm/script_system.h"
 
 namespace vt {
 namespace {
@@ -75,7 +75,6 @@ int LoadCommandTable(Engine& e) {
   if (OpenWhole(e, kCommandFileName, bytes, true) != 0) return -1;
   if (ParseCommandTable(std::move(bytes), e.vm.files.commands) != 0)
     return Malformed(e, kCommandFileName);
-  FillDispatchTable(e);
   return 0;
 }
 
@@ -295,8 +294,9 @@ int LoadScript(Engine& e, int32_t n) {
   const uint8_t* instr = im->file.data() + kStreamHeaderSize;
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t cmd = instr[i * kInstrSize + kInstrCommand];
-    im->tables[0][i] = StepPausedInstruction;
-    im->tables[1][i] = cmd < kDispatchSlots ? e.vm.dispatch[cmd] : UndefinedCommand;
+    CommandHandler own = cmd < kDispatchSlots && e.vm.dispatch[cmd] ? e.vm.dispatch[cmd] : UndefinedCommand;
+    im->tables[1][i] = own;
+    im->tables[0][i] = e.vm.paused_step ? e.vm.paused_step : own;
   }
   // Pre-resolve labels written as constant texts; a variable in the name leaves it to run time.
   SetNoVariableMode(e, true);

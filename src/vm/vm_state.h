@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/name_tree.h"
+#include "common/name_tree.h"
 #include "vm/command_args.h"
 #include "vm/evaluator.h"
 #include "vm/script_files.h"
@@ -25,6 +25,8 @@ struct VmState {
   EvaluatorState eval;
   CommandArgs args;
   CommandHandler dispatch[kDispatchSlots] = {};
+  // Runs in place of every instruction while scripts may be paused (table 0); null: none.
+  CommandHandler paused_step = nullptr;
 
   // The thread tree: every node (Leaf threads and Group nodes alike) carries a ScriptThread.
   ThreadTree threads;

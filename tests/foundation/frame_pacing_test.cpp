@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
-#include "host/main_window.h"
+#include "window/main_window.h"
 
 namespace vt {
 namespace {

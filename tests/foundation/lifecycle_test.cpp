@@ -6,8 +6,8 @@
 #include "engine/lifecycle.h"
 #include "engine/single_instance.h"
 #include "foundation/test_folder.h"
-#include "host/main_window.h"
 #include "platform/headless/headless_host.h"
+#include "window/main_window.h"
 
 namespace vt {
 namespace {

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "common/name_tree.h"
 #include "engine/engine.h"
-#include "graphics/name_tree.h"
 #include "platform/headless/headless_host.h"
+#include "vm/script_paths.h"
 
 namespace vt {
 namespace {

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <functional>
 
+#include "commands/layer_commands.h"
 #include "driver.h"
 #include "engine/engine.h"
 #include "engine/lifecycle.h"
 #include "foundation/test_folder.h"
 #include "graphics/graphics.h"
-#include "graphics/layer_commands.h"
 #include "graphics/layer_tree.h"
 #include "platform/headless/headless_host.h"
 

@@ -11,9 +11,9 @@
 #include "engine/lifecycle.h"
 #include "foundation/test_folder.h"
 #include "graphics/layer_tree.h"
-#include "host/save_file.h"
 #include "platform/headless/headless_host.h"
 #include "resources/resource.h"
+#include "saves/save_file.h"
 #include "vm/variables.h"
 
 namespace vt {

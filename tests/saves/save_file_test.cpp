@@ -6,8 +6,8 @@
 
 #include "common/bytes.h"
 #include "foundation/test_folder.h"
-#include "host/save_file.h"
 #include "resources/resource.h"
+#include "saves/save_file.h"
 
 namespace vt {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "command_table.h"
 #include "common/checksum.h"
+#include "engine/error_report.h"
 #include "resources/config.h"
-#include "resources/error_report.h"
 #include "toolchain_fixture.h"
 
 namespace vt::vtcom::test {

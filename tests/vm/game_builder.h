@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/dispatch_table.h"
 #include "common/bytes.h"
 #include "common/checksum.h"
 #include "engine/engine.h"
@@ -294,7 +295,9 @@ struct Game {
     e.resources.compiler_memory.push_back({name, kFileOther, std::move(bytes)});
   }
 
+  // Puts the game's files where the loader looks and gives the engine its command handlers.
   void Install(Engine& e) const {
+    FillDispatchTable(e);
     Put(e, kErrorMessageFileName, ErrorFile());
     Put(e, kCommandFileName, CommandFile());
     Put(e, kVariableCountFileName, VarCountFile());

@@ -1,6 +1,6 @@
 // SAVE_DATA and LOAD_DATA: variables (one element, or the whole array when the argument is
 // written without indices) and layer images, staged into slots and written to "VTSD" files.
-#include "host/save_commands.h"
+#include "commands/save_commands.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,10 +9,11 @@
 #include "common/sjis.h"
 #include "engine/engine.h"
 #include "graphics/layer_tree.h"
-#include "host/layer_block.h"
-#include "host/save_file.h"
 #include "resources/resource.h"
+#include "saves/layer_block.h"
+#include "saves/save_file.h"
 #include "vm/command_args.h"
+#include "vm/script_paths.h"
 #include "vm/variables.h"
 
 namespace vt {

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "graphics/layer_tree.h"
-#include "present/present.h"
 
 namespace vt {
 

@@ -2,13 +2,14 @@
 // properties (including its ThreadStateText), and the pause mode and play clocks.
 #include <string>
 
+#include "commands/script_commands.h"
 #include "engine/engine.h"
 #include "vm/command_args.h"
 #include "vm/instruction_access.h"
+#include "vm/script_paths.h"
 #include "vm/thread_state_text.h"
 #include "vm/thread_tree.h"
 #include "vm/variables.h"
-#include "vm/vm_commands.h"
 
 namespace vt {
 namespace {

@@ -2,12 +2,12 @@
 // and the label test. The block, loop and call stacks live in the thread record.
 #include <cstring>
 
+#include "commands/script_commands.h"
 #include "engine/engine.h"
 #include "vm/command_args.h"
 #include "vm/instruction_access.h"
 #include "vm/thread_tree.h"
 #include "vm/variables.h"
-#include "vm/vm_commands.h"
 
 namespace vt {
 namespace {

@@ -1,12 +1,12 @@
 // Composing a report (location prefix, halt flag), the error dialog shown once per run, and the
 // jump to the author's editor at the failing line.
+#include "engine/error_report.h"
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "common/sjis.h"
 #include "engine/engine.h"
-#include "resources/error_report.h"
 #include "vm/script_location.h"
 
 namespace vt {

@@ -6,7 +6,7 @@
 // node's record when the node is destroyed is the tree owner's choice (the `release` hook), so
 // the layer tree can count shared records while the thread tree hands threads back to the VM.
 //
-// Paths given to the lookup and creation functions are canonical: made by NormalizeLayerPath,
+// Paths given to the lookup and creation functions are canonical: made by NormalizeLayerPath (vm/script_paths.h),
 // without a trailing '/', components separated by exactly one '/'.
 #pragma once
 #include <cstdint>
@@ -28,13 +28,6 @@ inline uint32_t KindedNameHash(std::string_view name, NodeKind kind) {
   return NameHash(name) | (kind == NodeKind::Group ? kGroupHashBit : 0u);
 }
 
-// Turns a script path into a canonical path relative to the tree root. `base` is the current
-// directory (CurrentLayerDirectory for layers). Returns 1 when the path named a Group (the
-// trailing '/' is dropped from `out`), 0 otherwise, -1 after reporting error 100242 for a
-// component with a space (unless `allow_spaces`).
-int8_t NormalizeLayerPath(Engine& e, std::string& out, std::string_view path, std::string_view base,
-                          bool allow_spaces);
-
 // Splits a canonical path at its last '/' (CP932 aware): the parent part and the last component.
 struct SplitPathResult {
   std::string_view parent;  // empty when the path has a single component
@@ -45,7 +38,8 @@ SplitPathResult SplitLastComponent(std::string_view path);
 template <class F>
 bool ForEachParentComponent(std::string_view path, F&& f);
 
-// Reports error 100230 naming the missing component (kept to 255 bytes).
+// Reports error 100230 naming the missing component (kept to 255 bytes). Declared here for the
+// lookups below; the script machine defines it (vm/script_paths.cpp) since it owns error reports.
 void ReportMissingComponent(Engine& e, std::string_view component);
 
 template <class Record>

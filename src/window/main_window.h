@@ -19,6 +19,8 @@ void HandleEvent(Engine& e, const HostEvent& ev);
 // Pauses script execution while the main window is inactive (when scripts asked for that), and
 // moves the play clocks past the pause when it ends.
 void UpdateInactivePause(Engine& e);
+// Handler table 0: waits while scripts are paused, then runs the instruction's own handler.
+int StepPausedInstruction(Engine& e);
 // One frame: input, scripts, composition, pacing, presentation. Non-zero: the run must end.
 int FrameTick(Engine& e);
 // Waits for the next frame time; returns 1 when the next frame may be skipped.

@@ -1,13 +1,15 @@
 // The dispatch table: every slot by number with its handler. Subsystems that own a command put
 // their handler on that slot's line; until then a slot decodes its arguments and returns 0
 // (DecodeOnly), or reports an undefined command.
-#include "vm/dispatch_table.h"
+#include "commands/dispatch_table.h"
 
+#include "commands/layer_commands.h"
+#include "commands/save_commands.h"
+#include "commands/script_commands.h"
 #include "engine/engine.h"
-#include "graphics/layer_commands.h"
-#include "host/save_commands.h"
 #include "vm/command_args.h"
-#include "vm/vm_commands.h"
+#include "vm/script_system.h"
+#include "window/main_window.h"
 
 namespace vt {
 namespace {
@@ -146,6 +148,7 @@ int SetOptionsCommand(Engine& e) {
 void FillDispatchTable(Engine& e) {
   for (auto& h : e.vm.dispatch) h = UndefinedCommand;
   for (const Slot& s : kSlots) e.vm.dispatch[s.number] = s.handler;
+  e.vm.paused_step = StepPausedInstruction;
 }
 
 }  // namespace vt

@@ -1,28 +1,16 @@
-// Name hashing and path normalisation for the name trees.
-#include "graphics/name_tree.h"
+// Script path normalisation and the missing-component error.
+#include "vm/script_paths.h"
 
 #include <vector>
 
-#include "common/checksum.h"
-#include "resources/error_report.h"
+#include "common/name_tree.h"
+#include "engine/error_report.h"
 
 namespace vt {
-
-uint32_t NameHash(std::string_view name) {
-  return Adler32(0, name.data(), name.size()) & ~kGroupHashBit;
-}
 
 void ReportMissingComponent(Engine& e, std::string_view component) {
   // The message argument lives in a 256-byte buffer: at most 255 bytes of the name.
   ReportScriptError(e, 100230, true, {component.substr(0, 255)});
-}
-
-SplitPathResult SplitLastComponent(std::string_view path) {
-  size_t last_slash = std::string_view::npos;
-  for (size_t i = 0; i < path.size(); i += NextCharLength(path, i))
-    if (path[i] == '/') last_slash = i;
-  if (last_slash == std::string_view::npos) return {{}, path};
-  return {path.substr(0, last_slash), path.substr(last_slash + 1)};
 }
 
 int8_t NormalizeLayerPath(Engine& e, std::string& out, std::string_view path, std::string_view base,

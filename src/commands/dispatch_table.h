@@ -8,11 +8,8 @@ namespace vt {
 
 struct Engine;
 
-// Sets every slot: the undefined-command handler first, then each defined command.
+// Sets every slot: the undefined-command handler first, then each defined command; and the
+// handler that holds instructions back while scripts are paused.
 void FillDispatchTable(Engine& e);
-// Error 900050; -1.
-int UndefinedCommand(Engine& e);
-// Handler table 0: waits while scripts are paused, then runs the instruction's own handler.
-int StepPausedInstruction(Engine& e);
 
 }  // namespace vt

@@ -6,16 +6,16 @@
 #include <new>
 #include <string>
 
+#include "commands/save_commands.h"
+#include "commands/script_commands.h"
 #include "common/sjis.h"
 #include "engine/engine.h"
-#include "host/save_commands.h"
 #include "resources/resource.h"
 #include "vm/command_args.h"
 #include "vm/instruction_access.h"
 #include "vm/system_values.h"
 #include "vm/text_conversion.h"
 #include "vm/variables.h"
-#include "vm/vm_commands.h"
 
 namespace vt {
 namespace {

@@ -1,5 +1,5 @@
 // Layer property block of save files.
-#include "host/layer_block.h"
+#include "saves/layer_block.h"
 
 #include <algorithm>
 #include <cstring>

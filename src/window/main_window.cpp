@@ -1,6 +1,6 @@
 // The main window's life: creation, host events turned into the requests scripts read, the
 // close confirmation, and the frame step.
-#include "host/main_window.h"
+#include "window/main_window.h"
 
 #include "common/sjis.h"
 #include "engine/engine.h"
@@ -191,6 +191,18 @@ int FrameTick(Engine& e) {
     return 1;
   }
   return e.life.quit_flag;
+}
+
+int StepPausedInstruction(Engine& e) {
+  while (e.life.script_paused) {
+    UpdateInactivePause(e);
+    PumpEvents(e);
+    if (e.life.quit_flag || !e.life.running) return 1;
+    if (!e.life.script_paused) break;
+    e.host->SleepMs(10);
+  }
+  ScriptThread* t = e.vm.current;
+  return t->handler_tables[1][e.vm.current_instruction](e);
 }
 
 }  // namespace vt

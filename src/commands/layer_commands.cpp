@@ -2,19 +2,20 @@
 // changing position, priority, size, visibility, opacity, blend mode, mask and the display
 // parameters in one call; deleting a layer or a whole group. Every change that shows on screen
 // marks the layer's area dirty so the next composition redraws it.
-#include "graphics/layer_commands.h"
+#include "commands/layer_commands.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/error_report.h"
 #include "graphics/graphics.h"
 #include "graphics/image_decode.h"
 #include "graphics/layer_tree.h"
 #include "present/present.h"
-#include "resources/error_report.h"
 #include "vm/command_args.h"
+#include "vm/script_paths.h"
 
 namespace vt {
 namespace {

@@ -7,7 +7,7 @@
 #include "common/bytes.h"
 #include "common/sjis.h"
 #include "engine/engine.h"
-#include "resources/error_report.h"
+#include "engine/error_report.h"
 #include "resources/resource.h"
 
 namespace vt {

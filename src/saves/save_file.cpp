@@ -1,5 +1,5 @@
 // Byte layout of save files and the crash-safe writer.
-#include "host/save_file.h"
+#include "saves/save_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
