@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "common/bytes.h"
-#include "foundation/test_folder.h"
+#include "support/test_folder.h"
 #include "resources/resource.h"
 #include "saves/save_file.h"
 

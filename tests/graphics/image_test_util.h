@@ -13,7 +13,7 @@
 namespace vt {
 
 inline std::string FixturePath(const std::string& name) {
-  return std::string(VELTAN_SOURCE_DIR) + "/tests/images/data/" + name;
+  return std::string(VELTAN_SOURCE_DIR) + "/tests/graphics/data/" + name;
 }
 
 inline std::vector<uint8_t> ReadFixture(const std::string& name) {

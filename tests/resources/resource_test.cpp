@@ -4,7 +4,7 @@
 
 #include "common/sjis.h"
 #include "engine/engine.h"
-#include "foundation/test_folder.h"
+#include "support/test_folder.h"
 #include "platform/headless/headless_host.h"
 
 namespace vt {

@@ -9,7 +9,7 @@
 #include "driver.h"
 #include "engine/engine.h"
 #include "engine/lifecycle.h"
-#include "foundation/test_folder.h"
+#include "support/test_folder.h"
 #include "graphics/layer_tree.h"
 #include "platform/headless/headless_host.h"
 #include "resources/resource.h"

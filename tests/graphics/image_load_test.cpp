@@ -1,6 +1,6 @@
 // LoadImage: name resolution, the stand-in for a missing image and the grey behind
 // transparent pixels.
-#include "images/image_test_util.h"
+#include "graphics/image_test_util.h"
 
 namespace vt {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 #include "engine/lifecycle.h"
 #include "engine/single_instance.h"
-#include "foundation/test_folder.h"
+#include "support/test_folder.h"
 #include "platform/headless/headless_host.h"
 #include "window/main_window.h"
 

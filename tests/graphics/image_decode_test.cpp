@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "images/image_test_util.h"
+#include "graphics/image_test_util.h"
 
 namespace vt {
 namespace {

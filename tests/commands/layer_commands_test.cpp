@@ -13,7 +13,7 @@
 #include "driver.h"
 #include "engine/engine.h"
 #include "engine/lifecycle.h"
-#include "foundation/test_folder.h"
+#include "support/test_folder.h"
 #include "graphics/graphics.h"
 #include "graphics/layer_tree.h"
 #include "platform/headless/headless_host.h"
