@@ -31,7 +31,7 @@ struct EngineOptions {
 
 // Process-wide lifecycle values of the engine.
 struct LifecycleState {
-  uint8_t quit_flag = 0;  // EngineQuitFlag: once set no instruction runs any more
+  uint8_t quit_flag = 0;  // once set no instruction runs any more; the main loop ends the run
   bool halted_by_error = false;
   bool frame_limit_reached = false;
   bool ended_by_switch = false;  // "/info" or "/vtcfg" ended the run on purpose

@@ -121,7 +121,7 @@ std::string EditorParameters(std::string_view editor, std::string_view path_view
       if (EqualsIgnoreAsciiCase(editor, n)) return true;
     return false;
   };
-  // The editors of the original platform, then the ones people use here.
+  // Editors that games' authors name in their settings, then the common editors of this platform.
   if (is({"apsaly.exe", "oseditor2.exe"})) return " /j" + l + " " + path;
   if (is({"EmEditor.exe"})) return " " + q + path + q + " /l " + l;
   if (is({"Ginnie.exe", "GinnieFE.exe", "Jcref.exe"})) return " " + q + path + q + " /r" + l;

@@ -13,7 +13,8 @@ namespace vt {
 namespace {
 
 bool Covers(const LayerRecord& s, int64_t left, int64_t top, int64_t right, int64_t bottom) {
-  return s.visible == 1 && s.blend_mode == 0 && s.opacity == 256 && s.has_alpha == 0 &&
+  return s.visible == 1 && s.blend_mode == uint8_t(BlendMode::Normal) && s.opacity == 256 &&
+         s.has_alpha == 0 &&
          (s.mask_path.empty() || s.mask_opacity == 256) && s.x <= left && s.y <= top &&
          s.x + s.width - 1 >= right && s.y + s.height - 1 >= bottom;
 }

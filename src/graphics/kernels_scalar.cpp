@@ -4,18 +4,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/blend_modes.h"
 #include "graphics/kernels_internal.h"
 #include "graphics/pixel_tables.h"
 
 namespace vt {
 namespace {
 
+// F(d, s) of a mode through the tables: normal, add and subtract have cheap forms of their own.
 template <int Mode>
 inline int F(const PixelTables& t, int d, int s) {
-  if constexpr (Mode == 0) return s;
-  else if constexpr (Mode == 1) return t.add_clamp[d + s];
-  else if constexpr (Mode == 2) return t.sub_clamp[s - d + 255];
-  else return t.blend[Mode - 3][s][d];
+  if constexpr (Mode == int(BlendMode::Normal)) return s;
+  else if constexpr (Mode == int(BlendMode::Add)) return t.add_clamp[d + s];
+  else if constexpr (Mode == int(BlendMode::Subtract)) return t.sub_clamp[s - d + 255];
+  else return t.blend[Mode - kFirstTabledMode][s][d];
 }
 
 inline uint8_t Weigh(int d, int f, int k, int q) { return uint8_t(d + (((f - d) * k) >> q)); }
@@ -69,7 +71,7 @@ void AlphaMasked(uint8_t* dst, const uint8_t* src, const uint8_t* mask, const in
     int m = ramp[mask[i]];
     if (m <= 1) continue;
     // Normal mode weighs by the alpha itself, so alpha 0 leaves the pixel exactly as it was.
-    int k = Mode == 0 ? m * src[i + 3] : m * (src[i + 3] + 1);
+    int k = Mode == int(BlendMode::Normal) ? m * src[i + 3] : m * (src[i + 3] + 1);
     for (int c = 0; c < 3; ++c) dst[i + c] = Weigh(dst[i + c], F<Mode>(t, dst[i + c], src[i + c]), k, 16);
   }
 }
@@ -134,7 +136,7 @@ void OverScaledOpacity(uint8_t* dst, const uint8_t* src, int a, int b, size_t n)
 template <int Mode>
 void InstallMode(PixelKernels& k) {
   k.opaque[Mode * 2] = OpaquePartial<Mode>;
-  k.opaque[Mode * 2 + 1] = Mode == 0 ? CopyAsKernel : OpaqueFull<Mode>;
+  k.opaque[Mode * 2 + 1] = Mode == int(BlendMode::Normal) ? CopyAsKernel : OpaqueFull<Mode>;
   k.alpha[Mode * 2] = AlphaPartial<Mode>;
   k.alpha[Mode * 2 + 1] = AlphaFull<Mode>;
   k.opaque_masked[Mode * 2] = k.opaque_masked[Mode * 2 + 1] = OpaqueMasked<Mode>;

@@ -9,11 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "graphics/blend_modes.h"
+
 namespace vt {
 
 struct Engine;
 
-constexpr int kBlendModeCount = 19;
 constexpr int kBlendSlots = kBlendModeCount * 2;
 
 // Opaque and Alpha tables: (dst, src, opacity, n).

@@ -1,5 +1,5 @@
-// The lookup tables of the blend arithmetic, built once and never changed afterwards, and the
-// per-byte formulas of the nineteen blend modes they are built from.
+// The lookup tables of the blend arithmetic, built once and never changed afterwards from the
+// blend-mode formulas of blend_modes.h.
 #pragma once
 #include <cstdint>
 
@@ -17,9 +17,5 @@ struct PixelTables {
 
 // The tables, built on first use (start-up builds them before any composition).
 const PixelTables& Tables();
-
-// F(d, s) of a blend mode 0..18 for destination byte d and source byte s, straight from the
-// formulas (the tables hold exactly these values).
-int BlendFormula(int mode, int d, int s);
 
 }  // namespace vt

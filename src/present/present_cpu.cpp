@@ -1,8 +1,8 @@
 // The processor path: the composed image is copied into the window as it is when it already
 // has the output size, otherwise scaled on the processor (sharpened bilinear when smoothing is
 // on, nearest pixel when it is off) into the scale buffer first. In full-screen presentation
-// the scaled image is centred; where the original let the system stretch the image, the
-// nearest-pixel scaler does that work here.
+// the scaled image is centred; where no scaler of ours is chosen, the nearest-pixel scaler
+// stretches the image, so the window surface is always filled by our own code.
 #include <algorithm>
 
 #include "engine/engine.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "graphics/blend_modes.h"
 #include "graphics/graphics.h"
 #include "graphics/pixel_kernels.h"
 #include "graphics/pixel_tables.h"

@@ -1,8 +1,8 @@
 // OpenGL 3.3 core presentation. The quad is placed in output pixels with the top-left origin of
-// the engine; each fragment works out its own base texture coordinate from its pixel centre
-// exactly as the vertex interpolation of the original quad would give it (coordinates running
-// from -0.00001 to 0.99999 across the quad), then takes point samples of the frame texture with
-// clamping and blends them by the filter's formula.
+// the engine; each fragment works out its own base texture coordinate from its pixel centre as a
+// quad with texture coordinates running from -0.00001 to 0.99999 would interpolate it, so every
+// driver samples the same texels, then takes point samples of the frame texture with clamping
+// and blends them by the filter's formula.
 #include "platform/sdl/gl_present.h"
 
 #include <SDL_opengl.h>
@@ -90,8 +90,8 @@ uniform vec4 quad;          // x, y, width, height in output pixels
 uniform vec2 output_size;
 out vec4 colour;
 
-// The pixel's centre, counted from the top-left like the quad; centres lie on whole numbers
-// as in the original's rasteriser.
+// The pixel's centre, counted from the top-left like the quad; centres lie on whole numbers so
+// that the texel arithmetic below is exact.
 vec2 Pixel() { return vec2(gl_FragCoord.x - 0.5, output_size.y - gl_FragCoord.y - 0.5); }
 
 // Pixels whose centre lies outside the quad (left and top edges inside) stay black.
@@ -322,8 +322,8 @@ bool GlPresenter::Draw() {
   gl.ClearColor(0, 0, 0, 1);
   gl.Clear(GL_COLOR_BUFFER_BIT);
   const GpuFrame& f = last_;
-  // The whole output in strip order: the fragment shader decides which pixels the quad covers,
-  // so that the coverage follows the original's rule exactly.
+  // The whole output in strip order: the fragment shader decides which pixels the quad covers
+  // (left and top edges inside), so coverage does not depend on the driver's rasteriser.
   const float w = float(ow), h = float(oh);
   const float corners[8] = {0, h, w, h, 0, 0, w, 0};
   gl.UseProgram(program_);
