@@ -98,7 +98,9 @@ TEST_F(ComposeTest, OcclusionScan) {
     int r = ComposeLayer(e, W0(), 0);
     EXPECT_EQ(r, c.lower_drawn ? -1 : 0) << c.opacity << " " << int(c.visible);
     EXPECT_EQ(ErrorsWith(100310), c.lower_drawn ? 1u : 0u);
-    if (!c.lower_drawn) EXPECT_EQ(At(7, 7), 0xFF00FF00u);
+    if (!c.lower_drawn) {
+      EXPECT_EQ(At(7, 7), 0xFF00FF00u);
+    }
   }
 }
 

@@ -36,7 +36,9 @@ TEST(BlendFormula, SpecialPoints) {
   const PixelTables& t = Tables();
   for (const Case& c : cases) {
     EXPECT_EQ(BlendFormula(c.mode, c.d, c.s), c.f) << "mode " << c.mode << " d " << c.d << " s " << c.s;
-    if (c.mode >= 3) EXPECT_EQ(t.blend[c.mode - 3][c.s][c.d], c.f);
+    if (c.mode >= kFirstTabledMode) {
+      EXPECT_EQ(t.blend[c.mode - kFirstTabledMode][c.s][c.d], c.f);
+    }
   }
   EXPECT_EQ(t.div_256[1][255], 65280);
   EXPECT_EQ(t.scale_by_255[2][255 + 255], 2);

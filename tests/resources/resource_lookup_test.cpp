@@ -70,7 +70,9 @@ TEST_F(ResourceLookupTest, ImageWithoutExtensionTriesTheConfiguredOrderOnly) {
     std::string out;
     EXPECT_EQ(ResolveMediaName(e(), f, out, c.name, 0), c.result) << c.name;
     EXPECT_EQ(out, c.matched) << c.name;
-    if (c.result == 0) EXPECT_EQ(f.file_type, c.type) << c.name;
+    if (c.result == 0) {
+      EXPECT_EQ(f.file_type, c.type) << c.name;
+    }
   }
   EXPECT_TRUE(Codes().empty());
 }
