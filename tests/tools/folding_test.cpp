@@ -56,7 +56,7 @@ TEST(ConstantFolding, FoldedAndRunTimeResultsAgree) {
     body += "run_int" + n + " = " + e + "\nrun_real" + n + " = " + e + "\n";
   }
   Compiled c = Compile(declarations + "label SYSTEM_START\n" + body + "loop {\n  wait frames: 1\n}\n",
-                       "screen = 64 x 48\n");
+                       "screen = 128 x 48\n");
   ASSERT_TRUE(c.ok) << c.diag.Format();
   TestFolder dir;
   std::string error;

@@ -103,7 +103,9 @@ std::optional<Slot> Run(const std::vector<uint8_t>& code, bool real) {
 std::optional<int64_t> ConstInt(const std::vector<uint8_t>& code, bool real_mode) {
   auto s = Run(code, real_mode);
   if (!s) return std::nullopt;
-  return s->i;
+  // In real mode the engine truncates the final real (EvaluateRealAsInteger); the integer kept
+  // beside it can differ at the limits (-(2^63) negated as an integer is not -2^63 truncated).
+  return real_mode ? TruncateToInt(s->d) : s->i;
 }
 
 std::optional<double> ConstReal(const std::vector<uint8_t>& code) {
