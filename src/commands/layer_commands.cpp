@@ -14,6 +14,7 @@
 #include "graphics/image_decode.h"
 #include "graphics/layer_tree.h"
 #include "present/present.h"
+#include "vm/arithmetic.h"
 #include "vm/command_args.h"
 #include "vm/script_paths.h"
 
@@ -47,15 +48,11 @@ enum LayerSetArg : int {
 constexpr size_t kMaxPathText = 260;
 constexpr int kOptionMissingLayerError = 1;  // SET_OPTIONS writes it from its argument id 2
 
-uint64_t U(int64_t v) { return uint64_t(v); }
-int64_t S(uint64_t v) { return int64_t(v); }
-
 // The new value of a numeric property: the operator applied to `cur`, or `cur` when the
 // argument is absent.
-int64_t Apply(const Engine& e, int id, int64_t cur, std::optional<int64_t> lower = {},
-              std::optional<int64_t> upper = {}) {
+int64_t Apply(const Engine& e, int id, int64_t cur, const OperandBounds& bounds = kUnbounded) {
   const ArgSlot* a = FindArg(e, id);
-  return a ? ApplyOperator(uint8_t(a->extra), cur, a->value, lower, upper) : cur;
+  return a ? ApplyOperator(uint8_t(a->extra), cur, a->value, bounds) : cur;
 }
 
 int Fail(Engine& e, ErrorCode code, ErrorArgs args) {
@@ -75,12 +72,21 @@ bool AllocateLayerPixels(Engine& e, PixelBuffer& buf, int64_t w, int64_t h) {
 }
 
 // A new width or height of a Group layer: a cleared buffer of the new size, recomposed from the
-// children, once both sides are positive.
+// children, once both sides are positive. A side beyond the image size limit is refused before
+// anything is stored, so no later product or sum of sizes can overflow; a side below zero is
+// kept (the group then has no buffer) within the field's 32 bits.
 int ResizeGroup(Engine& e, LayerNode* node, int id) {
   LayerRecord& r = *node->record;
+  const int64_t side = ArgInt(e, id);
+  if (side > kMaxImageSide) {
+    ReportScriptError(e, 104030, true, {CommandName(e, kCmdLayerSet), id == kWidth ? side : r.width,
+                                        id == kHeight ? side : r.height});
+    return -1;
+  }
   MarkChanged(node);
-  if (id == kWidth) r.width = int32_t(ArgInt(e, kWidth));
-  else r.height = int32_t(ArgInt(e, kHeight));
+  const int32_t stored = int32_t(std::max<int64_t>(side, INT32_MIN));
+  if (id == kWidth) r.width = stored;
+  else r.height = stored;
   if (r.width <= 0 || r.height <= 0) return 0;
   r.full_refresh = 1;
   r.dirty = 1;
@@ -158,33 +164,6 @@ void CopyText(std::string& field, std::string_view text) {
 
 }  // namespace
 
-int64_t ApplyOperator(uint8_t op, int64_t cur, int64_t v, std::optional<int64_t> lower,
-                      std::optional<int64_t> upper) {
-  int64_t r;
-  switch (op) {
-    case kValueSet:
-      return v;
-    case kValueAdd:
-      r = S(U(cur) + U(v));
-      return upper ? std::min(r, *upper) : r;
-    case kValueSub:
-      r = S(U(cur) - U(v));
-      return lower ? std::max(r, *lower) : r;
-    case kValueMul:
-      r = S(U(cur) * U(v));
-      break;
-    case kValueDiv:
-      if (v == 0) return cur;
-      r = (v == -1) ? S(0 - U(cur)) : cur / v;  // INT64_MIN / -1 wraps instead of trapping
-      break;
-    default:
-      return cur;
-  }
-  if (lower) r = std::max(r, *lower);
-  if (upper) r = std::min(r, *upper);
-  return r;
-}
-
 int LayerSetCommand(Engine& e) {
   if (DecodeArguments(e, kCmdLayerSet) != 0) return -1;
   const char* cmd = CommandName(e, kCmdLayerSet);
@@ -201,7 +180,7 @@ int LayerSetCommand(Engine& e) {
   LayerNode* node = FindNode(nullptr, tree.root, path, group ? kSelectGroup : kSelectLeaf);
   bool changed = false;
 
-  const int64_t priority = Apply(e, kPriority, node ? node->priority : 1, 1);
+  const int64_t priority = Apply(e, kPriority, node ? node->priority : 1, kPriorityBounds);
   if (node && has_priority) {
     ChangePriority(node, priority);
     changed = true;
@@ -234,9 +213,11 @@ int LayerSetCommand(Engine& e) {
       if (has_image || has_share) return Fail(e, 101280, {cmd});
       // A new group needs its size and its priority.
       if (!has_width || !has_height || !has_priority) return 0;
-      if (!CreateGroupLayer(e, path, int32_t(ArgInt(e, kWidth)), int32_t(ArgInt(e, kHeight)),
-                            priority))
-        return -1;
+      // Sides are checked before the 32-bit fields take them and the buffer size is worked out.
+      const int64_t w = ArgInt(e, kWidth), h = ArgInt(e, kHeight);
+      if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide)
+        return Fail(e, 104030, {cmd, w, h});
+      if (!CreateGroupLayer(e, path, int32_t(w), int32_t(h), priority)) return -1;
       node = FindNode(nullptr, tree.root, path, kSelectGroup);
       if (!node) return -1;
     }
@@ -270,12 +251,12 @@ int LayerSetCommand(Engine& e) {
   }
 
   if (ArgGiven(e, kVisible)) changed |= StoreIfDifferent(r.visible, ArgInt(e, kVisible));
-  if (ArgGiven(e, kOpacity)) changed |= StoreIfDifferent(r.opacity, Apply(e, kOpacity, r.opacity, 0, 256));
+  if (ArgGiven(e, kOpacity)) changed |= StoreIfDifferent(r.opacity, Apply(e, kOpacity, r.opacity, kLevelBounds));
 
   for (int id : {kX, kY}) {
     if (!ArgGiven(e, id)) continue;
     int64_t& field = id == kX ? r.x : r.y;
-    const int64_t v = Apply(e, id, field);
+    const int64_t v = ClampLayerPosition(Apply(e, id, field));
     if (v == field) continue;
     if (group) MarkChanged(node);
     else MarkDirty(node);
@@ -298,17 +279,17 @@ int LayerSetCommand(Engine& e) {
   // Mask transition, mask edge and blend mode: the operands are stored as given except for the
   // mask opacity, which follows its operator within 0...256.
   if (ArgGiven(e, kMaskOpacity))
-    changed |= StoreIfDifferent(r.mask_opacity, Apply(e, kMaskOpacity, r.mask_opacity, 0, 256));
+    changed |= StoreIfDifferent(r.mask_opacity, Apply(e, kMaskOpacity, r.mask_opacity, kLevelBounds));
   if (ArgGiven(e, kMaskParam)) changed |= StoreIfDifferent(r.mask_param, ArgInt(e, kMaskParam));
   if (ArgGiven(e, kBlend)) changed |= StoreIfDifferent(r.blend_mode, ArgInt(e, kBlend));
 
   // Display parameters: kept for the display side, which draws nothing differently for them.
   // The six 64-bit and three real ones, the flag byte and the last level (ids 14...22, 25, 27)
   // have no reader in this system and are accepted without being kept.
-  r.color_param1 = int32_t(Apply(e, kColorParam1, r.color_param1, 0, 256));
-  r.color_param2 = uint32_t(Apply(e, kColorParam2, r.color_param2, 0, 16777216));
+  r.color_param1 = int32_t(Apply(e, kColorParam1, r.color_param1, kLevelBounds));
+  r.color_param2 = uint32_t(Apply(e, kColorParam2, r.color_param2, kColourBounds));
   if (ArgGiven(e, kDisplayText)) CopyText(r.name2, ArgText(e, kDisplayText));
-  r.keep_buffer = uint8_t(Apply(e, kKeepBuffer, r.keep_buffer, 0, 1));
+  r.keep_buffer = uint8_t(Apply(e, kKeepBuffer, r.keep_buffer, kFlagBounds));
   r.tag = Apply(e, kTag, r.tag);  // the script's own value: not a change on screen
 
   if (changed) {

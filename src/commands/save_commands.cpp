@@ -54,7 +54,8 @@ int RestoreLayer(Engine& e, const std::string& path, bool group, const SavedLaye
     return -1;
   }
   std::memset(r->pixels.bytes(), 0, r->pixels.size);
-  std::memcpy(r->pixels.bytes(), saved.pixels.data(), saved.pixels.size());
+  // A layer with no pixels (0 wide or 0 high) has an empty vector whose data may be null.
+  if (!saved.pixels.empty()) std::memcpy(r->pixels.bytes(), saved.pixels.data(), saved.pixels.size());
   r->full_refresh = 1;
   MarkChanged(node);
   return 0;
@@ -96,6 +97,19 @@ SavedVariable CaptureVariable(Engine& e, const VariableRecord& v, int32_t n, int
     }
   }
   return out;
+}
+
+// The slot argument as an index into the staged slots, or -1 after reporting. The range code
+// the command definitions give the slot is game data (and compares only the low 32 bits), and a
+// slot declared as text has no number at all: what is indexed is checked here, with the error
+// the decoder gives a slot out of range.
+int SlotIndex(Engine& e, int command, int64_t fallback) {
+  const ArgSlot* a = FindArg(e, kArgSlot);
+  const int64_t slot = !a ? fallback : a->value_kind == kArgNumeric ? a->value : 0;
+  if (slot >= 1 && slot <= kSaveSlotCount) return int(slot - 1);
+  ReportScriptError(e, 101000, true, {CommandName(e, command), ArgumentName(e, command, kArgSlot), slot, 1,
+                                      kSaveSlotCount});
+  return -1;
 }
 
 int ReportFileError(Engine& e, const char* command, const std::string& name, int error) {
@@ -160,10 +174,11 @@ int SaveDataCommand(Engine& e) {
     }
   }
   if (ArgGiven(e, kArgSlot)) {
-    int64_t slot = ArgInt(e, kArgSlot);
-    auto& staged = e.saves.records[size_t(slot - 1)];
+    const int index = SlotIndex(e, kCmdSaveData, 0);
+    if (index < 0) return -1;
+    auto& staged = e.saves.records[size_t(index)];
     if (!staged.empty()) {
-      ReportScriptError(e, 102170, true, {command, ArgumentName(e, kCmdSaveData, kArgSlot), slot});
+      ReportScriptError(e, 102170, true, {command, ArgumentName(e, kCmdSaveData, kArgSlot), index + 1});
       return -1;
     }
     std::vector<uint8_t> payload;
@@ -200,6 +215,8 @@ int LoadDataCommand(Engine& e) {
     ReportScriptErrorPlain(e, code, true);
     return -1;
   }
+  const int index = SlotIndex(e, kCmdLoadData, 1);
+  if (index < 0) return -1;
   std::vector<uint8_t> file;
   std::string path = SavePath(e, name);
   if (!std::filesystem::is_regular_file(path) || !ReadHostFile(path, file)) {
@@ -208,7 +225,7 @@ int LoadDataCommand(Engine& e) {
   }
   uint8_t kind = 0;
   std::vector<uint8_t> payload;
-  SlotReadError r = ReadSlot(file, int(ArgInt(e, kArgSlot, 1)), kind, payload);
+  SlotReadError r = ReadSlot(file, index + 1, kind, payload);
   if (r == SlotReadError::OutOfMemory) {
     e.host->ShowMessageBox("", "[Load]メモリ不足エラーです。", {{1, "OK", true, true, true}});
     return -1;

@@ -4,6 +4,7 @@
 
 #include "commands/script_commands.h"
 #include "engine/engine.h"
+#include "vm/arithmetic.h"
 #include "vm/command_args.h"
 #include "vm/instruction_access.h"
 #include "vm/script_paths.h"
@@ -17,19 +18,6 @@ namespace {
 // Normalises a thread path against the thread base path: 0 Leaf, 1 Group, -1 error reported.
 int ThreadPath(Engine& e, std::string_view path, std::string& out) {
   return NormalizeLayerPath(e, out, path, e.vm.thread_base_path, false);
-}
-
-int64_t ApplyPriority(uint8_t op, int64_t v, int64_t value) {
-  switch (op) {
-    case kValueSet: return value;
-    case kValueAdd: return v + value;
-    case kValueSub: return v - value <= 0 ? 1 : v - value;
-    case kValueMul: return v * value <= 0 ? 1 : v * value;
-    case kValueDiv:
-      if (value == 0) return v;
-      return v / value <= 0 ? 1 : v / value;
-    default: return v;
-  }
 }
 
 bool IsWithin(const ThreadNode* node, const ThreadNode* ancestor) {
@@ -65,7 +53,8 @@ int ThreadCommand(Engine& e) {
   }
   int64_t priority = -1;
   if (const ArgSlot* a = FindArg(e, 3)) {
-    priority = ApplyPriority(uint8_t(a->extra), node ? node->priority : 1, a->value);
+    // = and += store what they compute; -=, *= and /= never go below 1.
+    priority = ApplyOperator(uint8_t(a->extra), node ? node->priority : 1, a->value, kPriorityBounds);
     ChangePriority(node, priority);
   }
   if (!node && !ArgGiven(e, 34)) {

@@ -11,6 +11,7 @@
 #include "common/sjis.h"
 #include "engine/engine.h"
 #include "resources/resource.h"
+#include "vm/arithmetic.h"
 #include "vm/command_args.h"
 #include "vm/instruction_access.h"
 #include "vm/system_values.h"
@@ -226,17 +227,6 @@ bool TextOperands(Engine& e, const VarRef& s, bool has_dst, const VarRef& d, std
   return true;
 }
 
-int64_t ApplyValueOp(uint8_t op, int64_t old, int64_t v) {
-  switch (op) {
-    case kValueSet: return v;
-    case kValueAdd: return old + v;
-    case kValueSub: return old - v;
-    case kValueMul: return old * v;
-    case kValueDiv: return v == 0 ? old : old / v;
-    default: return old;
-  }
-}
-
 // Element i of a one-dimensional variable set to 0, 0.0 or the empty text.
 void ClearElement(VariableRecord& r, size_t i) {
   if (r.type == kTypeInt) r.ints[i] = 0;
@@ -259,7 +249,9 @@ int ArrayOperations(Engine& e, const VarRef& s) {
       ShowNotice(e, "配列サイズを変更しようとしましたが、この変数は１次元配列ではありません。");
       return -1;
     }
-    int64_t size = ApplyValueOp(uint8_t(a->extra), r->dims[0], a->value);
+    // The operator wraps like the evaluator: a size that overflows comes out as some 64-bit
+    // value, which the checks below and ResizeVector's limit refuse.
+    int64_t size = ApplyOperator(uint8_t(a->extra), r->dims[0], a->value);
     if (size <= 0) {
       ShowNotice(e, "変更後の配列サイズが不正です。");
       return -1;

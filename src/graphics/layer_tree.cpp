@@ -74,6 +74,8 @@ void MarkChanged(LayerNode* node) {
   for (; node && node->record; node = node->parent) {
     LayerRecord& r = *node->record;
     r.changed = 1;
+    // Positions are held within 32 bits by everything that sets them (LAYER_SET, save loading:
+    // ClampLayerPosition) and sizes are 32-bit, so these sums stay far inside 64 bits.
     int64_t right = r.x + r.width - 1, bottom = r.y + r.height - 1;
     if (r.dirty_count == 0) {
       r.dirty_left = 0;

@@ -13,6 +13,7 @@ void MarkDirty(LayerNode* node) {
     const LayerRecord* c = child->record;
     LayerRecord* p = child->parent->record;
     if (!c || !p) continue;
+    // Defined for every layer: positions stay within 32 bits (ClampLayerPosition), sizes are 32-bit.
     const int64_t x = c->x, y = c->y, right = x + c->width - 1, bottom = y + c->height - 1;
     if (x >= p->width || y >= p->height || right < 0 || bottom < 0) continue;
     p->changed = 1;

@@ -6,6 +6,7 @@
 
 #include "common/bytes.h"
 #include "graphics/layer_tree.h"
+#include "vm/arithmetic.h"
 
 namespace vt {
 namespace {
@@ -50,8 +51,10 @@ std::vector<uint8_t> EncodeLayerBlock(const LayerRecord& r) {
 
 void DecodeLayerBlock(const uint8_t* b, LayerRecord& r) {
   r.tag = LoadI64(b + kTag);
-  r.x = LoadI64(b + kX);
-  r.y = LoadI64(b + kY);
+  // Positions are clamped as LAYER_SET clamps them, so a damaged file cannot place a layer where
+  // position plus size overflows.
+  r.x = ClampLayerPosition(LoadI64(b + kX));
+  r.y = ClampLayerPosition(LoadI64(b + kY));
   // Values the kernels index tables with are kept inside their ranges whatever the file says.
   auto level = [](uint16_t v) { return int16_t(std::clamp<int>(int16_t(v), 0, 256)); };
   r.opacity = level(LoadU16(b + kOpacity));

@@ -10,6 +10,7 @@
 #include "common/bytes.h"
 #include "common/sjis.h"
 #include "engine/engine.h"
+#include "vm/arithmetic.h"
 
 namespace vt {
 namespace {
@@ -18,12 +19,8 @@ namespace {
 // reported as a bad opcode: the compiler never writes one.
 constexpr ErrorCode kBadCode = 900030;
 
-int64_t Trunc(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 9223372036854775807.0) return INT64_MAX;
-  if (v <= -9223372036854775808.0) return INT64_MIN;
-  return int64_t(v);
-}
+// Double to integer: the engine's one truncation (also the compiler's constant folding).
+int64_t Trunc(double v) { return TruncateToInt(v); }
 
 uint64_t U(int64_t v) { return uint64_t(v); }
 
@@ -292,11 +289,11 @@ struct Walk {
     if (IntContext()) {
       int64_t x = a.i, y = b.i, r;
       switch (op) {
-        case '+': r = int64_t(U(x) + U(y)); break;
-        case '-': r = int64_t(U(x) - U(y)); break;
-        case '*': r = int64_t(U(x) * U(y)); break;
-        case '/': r = y == 0 ? 0 : y == -1 ? int64_t(0 - U(x)) : x / y; break;
-        case '%': r = (y == 0 || y == -1) ? 0 : x % y; break;
+        case '+': r = WrapAdd(x, y); break;
+        case '-': r = WrapSub(x, y); break;
+        case '*': r = WrapMul(x, y); break;
+        case '/': r = WrapDiv(x, y); break;
+        case '%': r = WrapRem(x, y); break;
         case '=': r = x == y; break;
         case '!': r = x != y; break;
         case '<': r = x < y; break;

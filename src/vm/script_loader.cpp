@@ -18,9 +18,16 @@ namespace {
 // A file that is there but malformed: "could not be read".
 constexpr ErrorCode kFileUnreadable = 104010;
 
-int OpenWhole(Engine& e, const char* name, std::vector<uint8_t>& out, bool report) {
+// Reads a compiled file whole. A failure is always reported with the file's name: the opener
+// reports what it can tell (not found, no memory, ...), and a failure it passes over silently
+// (a short read, a pack entry or memory file that went missing) is reported here as unreadable.
+int OpenWhole(Engine& e, const char* name, std::vector<uint8_t>& out) {
   ResourceFile f;
-  if (OpenResource(e, f, name, report) != 0) return -1;
+  const size_t reports = e.errors.history.size();
+  if (OpenResource(e, f, name, true) != 0) {
+    if (e.errors.history.size() == reports) ReportError(e, kFileUnreadable, true, {name});
+    return -1;
+  }
   out = std::move(f.data);
   return 0;
 }
@@ -72,7 +79,7 @@ int ParseCommandTable(std::vector<uint8_t> bytes, CommandTable& out) {
 
 int LoadCommandTable(Engine& e) {
   std::vector<uint8_t> bytes;
-  if (OpenWhole(e, kCommandFileName, bytes, true) != 0) return -1;
+  if (OpenWhole(e, kCommandFileName, bytes) != 0) return -1;
   if (ParseCommandTable(std::move(bytes), e.vm.files.commands) != 0)
     return Malformed(e, kCommandFileName);
   return 0;
@@ -82,7 +89,7 @@ int LoadCommandTable(Engine& e) {
 
 int LoadVariableCount(Engine& e) {
   std::vector<uint8_t> b;
-  if (OpenWhole(e, kVariableCountFileName, b, true) != 0) return -1;
+  if (OpenWhole(e, kVariableCountFileName, b) != 0) return -1;
   if (b.size() < kVarCountFileSize) return Malformed(e, kVariableCountFileName);
   if (LoadU32(&b[kVarCountVersionOffset]) != kFormatVersion) {
     ReportError(e, 105000, true);
@@ -101,7 +108,7 @@ int LoadVariableCount(Engine& e) {
 
 int LoadScriptList(Engine& e) {
   std::vector<uint8_t> b;
-  if (OpenWhole(e, kScriptListFileName, b, true) != 0) return -1;
+  if (OpenWhole(e, kScriptListFileName, b) != 0) return -1;
   ByteReader r(b.data(), b.size());
   r.Seek(kScriptListCountOffset);
   uint32_t n = r.U32();
@@ -130,7 +137,7 @@ int LoadScriptList(Engine& e) {
 
 int LoadVariableInit(Engine& e) {
   std::vector<uint8_t>& b = e.vm.files.variable_init;
-  if (OpenWhole(e, kVariableInitFileName, b, true) != 0) return -1;
+  if (OpenWhole(e, kVariableInitFileName, b) != 0) return -1;
   if (b.size() < kVarInitRecordsOffset) return Malformed(e, kVariableInitFileName);
   return 0;
 }
@@ -214,7 +221,7 @@ int ParseLabels(const uint8_t* data, size_t size, std::vector<LabelEntry>& label
 
 int LoadLabels(Engine& e) {
   std::vector<uint8_t> b;
-  if (OpenWhole(e, kLabelFileName, b, false) != 0) return -1;  // not reported
+  if (OpenWhole(e, kLabelFileName, b) != 0) return -1;
   ScriptFiles& f = e.vm.files;
   if (ParseLabels(b.data(), b.size(), f.labels, f.label_first_index) != 0)
     return Malformed(e, kLabelFileName);
@@ -280,10 +287,11 @@ int LoadScript(Engine& e, int32_t n) {
   if (f.images[n]) return 1;
   char name[32];
   std::snprintf(name, sizeof name, kScriptFileFormat, n);
-  std::vector<uint8_t> bytes;
-  if (OpenWhole(e, name, bytes, false) != 0) return 0;
+  // Not reported here: SwitchScript names the file when a thread needs a script it cannot load.
+  ResourceFile file;
+  if (OpenResource(e, file, name, false) != 0) return 0;
   auto im = std::make_unique<ScriptImage>();
-  if (!ParseScriptImage(std::move(bytes), f.key, *im)) {
+  if (!ParseScriptImage(std::move(file.data), f.key, *im)) {
     Malformed(e, name);
     return 0;
   }

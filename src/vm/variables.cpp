@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/engine.h"
+#include "vm/arithmetic.h"
 #include "vm/system_values.h"
 
 namespace vt {
@@ -26,7 +27,7 @@ int64_t GetIntElement(Engine& e, int32_t n, int32_t element) {
   if (n < kFirstUserVariable) return ReadSystemInt(e, n, element);
   VariableRecord& r = e.vm.variables.records[n];
   if (r.type == kTypeInt) return r.ints[element];
-  if (r.type == kTypeReal) return int64_t(r.reals[element]);
+  if (r.type == kTypeReal) return TruncateToInt(r.reals[element]);
   return 0;
 }
 
@@ -67,14 +68,6 @@ int SetNumberElement(Engine& e, int32_t n, int32_t element, int64_t value) {
   else if (r.type == kTypeReal) r.reals[element] = double(value);
   else return WrongType(e), -1;
   return 0;
-}
-
-// Truncation toward zero that stays defined for values no 64-bit integer holds.
-static int64_t TruncateToInt(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 9223372036854775807.0) return INT64_MAX;
-  if (v <= -9223372036854775808.0) return INT64_MIN;
-  return int64_t(v);
 }
 
 int SetRealElement(Engine& e, int32_t n, int32_t element, double value) {
@@ -186,8 +179,6 @@ double* RealSlot(Engine& e, int32_t n, int32_t element) {
   return r.type == kTypeReal ? &r.reals[element] : nullptr;
 }
 
-uint64_t U(int64_t v) { return uint64_t(v); }
-
 template <class F>
 IntAssignFn IntOp() {
   return [](Engine& e, int32_t n, int32_t el, int64_t v) {
@@ -201,25 +192,16 @@ RealAssignFn RealOp() {
   };
 }
 
-struct ISet { int64_t operator()(int64_t, int64_t v) const { return v; } };
-struct IAdd { int64_t operator()(int64_t a, int64_t v) const { return int64_t(U(a) + U(v)); } };
-struct ISub { int64_t operator()(int64_t a, int64_t v) const { return int64_t(U(a) - U(v)); } };
-struct IMul { int64_t operator()(int64_t a, int64_t v) const { return int64_t(U(a) * U(v)); } };
-// INT64_MIN / -1 has no 64-bit result: it wraps to INT64_MIN (remainder 0) as the hardware
-// would without trapping.
-struct IDiv {
-  int64_t operator()(int64_t a, int64_t v) const {
-    if (v == 0) return a;
-    if (v == -1) return int64_t(0 - U(a));
-    return a / v;
-  }
+// =, +=, -=, *= and /= are the operators of every numeric argument: they wrap, and /= 0 keeps
+// the value.
+template <uint8_t kOp>
+struct IArith {
+  int64_t operator()(int64_t a, int64_t v) const { return ApplyOperator(kOp, a, v); }
 };
+// %= 0 keeps the value too; otherwise the evaluator's remainder (0 for -1, whose quotient may not
+// exist).
 struct IMod {
-  int64_t operator()(int64_t a, int64_t v) const {
-    if (v == 0) return a;
-    if (v == -1) return 0;
-    return a % v;
-  }
+  int64_t operator()(int64_t a, int64_t v) const { return v == 0 ? a : WrapRem(a, v); }
 };
 struct IAnd { int64_t operator()(int64_t a, int64_t v) const { return a & v; } };
 struct IOr { int64_t operator()(int64_t a, int64_t v) const { return a | v; } };
@@ -244,7 +226,8 @@ struct RXor { double operator()(double a, double v) const { return double(Trunca
 }  // namespace
 
 const IntAssignFn kIntAssignOps[kAssignOpCount] = {
-    IntOp<ISet>(), IntOp<IAdd>(), IntOp<ISub>(), IntOp<IMul>(), IntOp<IDiv>(),
+    IntOp<IArith<kValueSet>>(), IntOp<IArith<kValueAdd>>(), IntOp<IArith<kValueSub>>(),
+    IntOp<IArith<kValueMul>>(), IntOp<IArith<kValueDiv>>(),
     IntOp<IMod>(), IntOp<IAnd>(), IntOp<IOr>(),  IntOp<IXor>()};
 const RealAssignFn kRealAssignOps[kAssignOpCount] = {
     RealOp<RSet>(), RealOp<RAdd>(), RealOp<RSub>(), RealOp<RMul>(), RealOp<RDiv>(),

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <functional>
 
-#include "commands/layer_commands.h"
 #include "driver.h"
 #include "engine/engine.h"
 #include "engine/lifecycle.h"
@@ -189,25 +188,35 @@ TEST_F(LayerCommands, ComposedScreenMatchesTheBlendFormulas) {
   EXPECT_EQ(engine->layers_changed, 1);
 }
 
-TEST_F(LayerCommands, OperatorsFollowTheirBounds) {
+// Positions a script can write that no layer can use: they are clamped to 32 bits after the
+// operator, so that position plus size, summed in every dirty-area update and composition, stays
+// defined (the sanitizer build stops on a signed overflow).
+TEST_F(LayerCommands, HugePositionsAreClampedTo32Bits) {
+  dir.Write("pic.bmp", Bmp(10, 8, ImageA));
+  const char* const kFarGroup =
+      "layer_set path: \"g/\", width: 8, height: 8, priority: 1, x: 0x7FFFFFFFFFFFFFFF\n"
+      "layer_set path: \"g/q\", image: \"pic.bmp\", priority: 1, y: 0x7FFFFFFFFFFFFFFF\n";
   struct Case {
-    uint8_t op;
-    int64_t cur, v;
-    std::optional<int64_t> lo, hi;
-    int64_t want;
+    const char* script;
+    const char* path;
+    int64_t x, y;
   };
-  const int64_t kMin = INT64_MIN;
   const Case cases[] = {
-      {0, 200, 300, 0, 256, 300},   // a plain store is the decoder's to check
-      {1, 200, 100, 0, 256, 256},   {2, 200, 300, 0, 256, 0},   {3, 100, 3, 0, 256, 256},
-      {3, 100, -3, 0, 256, 0},      {4, 100, 0, 0, 256, 100},   {4, 100, -2, 0, 256, 0},
-      {1, 5, 100, 1, {}, 105},      {2, 5, 100, 1, {}, 1},      {4, 7, 0, 1, {}, 7},
-      {4, 7, 2, 1, {}, 3},          {3, -4, 2, {}, {}, -8},     {2, 5, 9, {}, {}, -4},
-      {9, 5, 9, {}, {}, 5},         {4, kMin, -1, {}, {}, kMin}, {1, INT64_MAX, 1, {}, {}, kMin},
+      {"layer_set path: \"p\", image: \"pic.bmp\", priority: 1, x: 0x7FFFFFFFFFFFFFFF,"
+       " y: -0x7FFFFFFFFFFFFFFF\n", "W0/p", INT32_MAX, INT32_MIN},
+      {"layer_set path: \"p\", image: \"pic.bmp\", priority: 1, x: 2000000000, y: 5\n"
+       "layer_set path: \"p\", x *= 4, y -= 0x7FFFFFFFFFFFFFFF\n", "W0/p", INT32_MAX, INT32_MIN},
+      {kFarGroup, "W0/g", INT32_MAX, 0},
+      {kFarGroup, "W0/g/q", 0, INT32_MAX},
+      {"layer_set path: \"p\", image: \"pic.bmp\", priority: 1, x: -12, y: 7\n", "W0/p", -12, 7},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ApplyOperator(c.op, c.cur, c.v, c.lo, c.hi), c.want)
-        << "op " << int(c.op) << " cur " << c.cur << " v " << c.v;
+  for (const Case& c : cases) {
+    ASSERT_EQ(Run(c.script), 3) << c.script << engine->errors.last_text;
+    LayerRecord* l = Layer(c.path);
+    ASSERT_TRUE(l) << c.script;
+    EXPECT_EQ(l->x, c.x) << c.script;
+    EXPECT_EQ(l->y, c.y) << c.script;
+  }
 }
 
 TEST_F(LayerCommands, PropertiesGroupsAndSharing) {
@@ -281,6 +290,10 @@ TEST_F(LayerCommands, ErrorsStopTheScript) {
       {"layer_set path: \"g/\", width: 8, height: 8, priority: 1\nlayer_set path: \"g/\", image: \"pic.bmp\"\n", 101280},
       {"layer_set path: \"l\", image: \"pic.bmp\", priority: 1\nlayer_set path: \"l\", width: 4, height: 4\n", 100244},
       {"layer_set path: \"l\", image: \"pic.bmp\", priority: 1, width: 4\n", 100243},
+      // Group sides beyond the image size limit are refused before any buffer size is worked out.
+      {"layer_set path: \"g/\", width: 2000000000, height: 2000000000, priority: 1\n", 104030},
+      {"layer_set path: \"g/\", width: -1, height: 8, priority: 1\n", 104030},
+      {"layer_set path: \"g/\", width: 8, height: 8, priority: 1\nlayer_set path: \"g/\", width: 0x100000008\n", 104030},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.script), 1) << c.script;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "common/bytes.h"
 #include "common/sjis.h"
@@ -13,7 +14,9 @@
 #include "graphics/layer_tree.h"
 #include "platform/headless/headless_host.h"
 #include "resources/resource.h"
+#include "saves/layer_block.h"
 #include "saves/save_file.h"
+#include "vm/script_files.h"
 #include "vm/variables.h"
 
 namespace vt {
@@ -23,6 +26,8 @@ struct SaveCommands : ::testing::Test {
   HeadlessHost host;
   std::unique_ptr<Engine> engine;
   TestFolder dir;
+  // Changes the compiled command definitions before the game is written (null: none).
+  std::function<void(std::vector<uint8_t>&)> patch_commands;
   void SetUp() override { host.SetQuiet(true); }
 
   // Compiles `body` (run from SYSTEM_START, then idle) and runs a fresh engine for a few frames.
@@ -32,6 +37,9 @@ struct SaveCommands : ::testing::Test {
     auto files = vtcom::CompileSources({{"main.vts", source}}, "screen = 320 x 240\n", diag);
     EXPECT_TRUE(files) << diag.Format();
     if (!files) return -1;
+    if (patch_commands)
+      for (auto& f : *files)
+        if (f.name == kCommandFileName) patch_commands(f.data);
     std::string error;
     EXPECT_TRUE(vtcom::WriteFiles(*files, dir.path(), error)) << error;
     engine = std::make_unique<Engine>(host);
@@ -169,6 +177,126 @@ TEST_F(SaveCommands, LayerImagesRoundTripWithTheirSizeAndPixels) {
   EXPECT_EQ(Run(kDeclarations, "save_data file: \"v\", slot: 1, variable: single\n"
                                "load_data file: \"v\", slot: 1, layer: \"x\"\n"), 1);
   EXPECT_EQ(engine->errors.last_code, 108100);
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+// Gives the slot argument of a command another value kind and range code in the compiled
+// command definitions, as a damaged or hostile game can.
+std::function<void(std::vector<uint8_t>&)> SlotDefinition(int command, uint8_t kind, uint8_t range) {
+  return [=](std::vector<uint8_t>& file) {
+    CommandTable table;
+    ASSERT_EQ(ParseCommandTable(file, table), 0);
+    const char* name = table.commands[size_t(command)].args[1].name;
+    const size_t at = size_t(name - reinterpret_cast<const char*>(table.file.data())) + std::strlen(name) + 1;
+    file[at] = kind;
+    file[at + 1] = range;
+  };
+}
+
+// The handlers check the slot they index themselves: the range code of the definitions is game
+// data and compares only the low 32 bits, and a slot declared as text has no value at all.
+TEST_F(SaveCommands, SlotsOutsideTheStagedTableAreRefused) {
+  const std::string saved = "save_data file: \"f\", slot: 1, variable: single\n";
+  struct Case {
+    const char* what;
+    std::string body;
+    std::function<void(std::vector<uint8_t>&)> patch;
+  };
+  const Case cases[] = {
+      {"low 32 bits pass", "save_data slot: 0x100000001, variable: single\n", nullptr},
+      {"low 32 bits pass", saved + "load_data file: \"f\", slot: 0x100000001, variable: one\n", nullptr},
+      {"no range code", "save_data slot: 5000, variable: single\n", SlotDefinition(kCmdSaveData, kArgNumeric, 0)},
+      {"no range code", "save_data slot: 0, variable: single\n", SlotDefinition(kCmdSaveData, kArgNumeric, 0)},
+      {"no range code", saved + "load_data file: \"f\", slot: -1, variable: one\n",
+       SlotDefinition(kCmdLoadData, kArgNumeric, 0)},
+      {"slot as text", "save_data slot: 5, variable: single\n", SlotDefinition(kCmdSaveData, kArgText, 0)},
+      {"slot as text", saved + "load_data file: \"f\", slot: 1, variable: one\n",
+       SlotDefinition(kCmdLoadData, kArgText, 15)},
+  };
+  for (const Case& c : cases) {
+    patch_commands = c.patch;
+    EXPECT_EQ(Run(kDeclarations, c.body), 1) << c.what << ": " << c.body;
+    EXPECT_EQ(engine->errors.last_code, 101000) << c.what << ": " << c.body;
+    EXPECT_EQ(Int(6), 0) << c.body;  // nothing was loaded
+    std::error_code ec;
+    std::filesystem::remove_all(dir.path() + "save", ec);
+  }
+}
+
+// A save file written by hand: one layer slot whose property block says what the test wants.
+std::vector<uint8_t> LayerSaveFile(const LayerRecord& r, const std::vector<uint8_t>& block_patch = {},
+                                   size_t patch_at = 0) {
+  std::vector<uint8_t> block = EncodeLayerBlock(r);
+  std::copy(block_patch.begin(), block_patch.end(), block.begin() + long(patch_at));
+  std::vector<uint8_t> pixels(size_t(r.width) * 4 * size_t(r.height), 0x5A);
+  SaveStaging staged;
+  EXPECT_TRUE(MakeRecord(kRecordLayer, EncodeLayerPayload(block.data(), pixels.data(), uint32_t(r.width),
+                                                          uint32_t(r.height)),
+                         staged.records[0]));
+  std::vector<uint8_t> file;
+  EXPECT_EQ(ComposeSaveFile(nullptr, staged, file), 0);
+  return file;
+}
+
+std::vector<uint8_t> I64(int64_t v) {
+  std::vector<uint8_t> b(8);
+  StoreU64(b.data(), uint64_t(v));
+  return b;
+}
+
+// Layer slots from files: positions no layer can use are clamped as scripts' are (so the change
+// marking after loading sums position and size without overflow), and layers without pixels
+// load as they were saved.
+TEST_F(SaveCommands, HostileAndEmptyLayerSlotsLoadSafely) {
+  struct Case {
+    const char* what;
+    int32_t width, height;
+    std::vector<uint8_t> patch;
+    size_t at;
+    int64_t want_x, want_y;
+  };
+  const Case cases[] = {
+      {"x at INT64_MAX", 4, 3, I64(INT64_MAX), 8, INT32_MAX, 0},
+      {"y at INT64_MIN", 4, 3, I64(INT64_MIN), 16, 0, INT32_MIN},
+      {"x beyond 32 bits", 4, 3, I64(int64_t(1) << 40), 8, INT32_MAX, 0},
+      {"ordinary", 4, 3, I64(-25), 8, -25, 0},
+      {"0 x 0", 0, 0, I64(7), 16, 0, 7},
+      {"0 x 5", 0, 5, {}, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    LayerRecord r;
+    r.width = c.width;
+    r.height = c.height;
+    dir.Write("save/hostile.sd", LayerSaveFile(r, c.patch, c.at));
+    ASSERT_EQ(Run(kDeclarations, "load_data file: \"hostile\", slot: 1, layer: \"h\"\n"), 3)
+        << c.what << ": " << engine->errors.last_text;
+    LayerNode* h = FindNode(*engine, engine->graphics.layers.root, "W0/h", kSelectAny);
+    ASSERT_TRUE(h && h->record) << c.what;
+    EXPECT_EQ(h->record->x, c.want_x) << c.what;
+    EXPECT_EQ(h->record->y, c.want_y) << c.what;
+    EXPECT_EQ(h->record->width, c.width) << c.what;
+    EXPECT_EQ(h->record->height, c.height) << c.what;
+  }
+}
+
+TEST_F(SaveCommands, ZeroSizedLayersRoundTripThroughScripts) {
+  ASSERT_EQ(Run(kDeclarations,
+                "layer_set path: \"e/\", width: 0, height: 0, priority: 1, x: 3, y: 4\n"
+                "save_data file: \"z\", slot: 2, layer: \"e/\"\n"
+                "load_data file: \"z\", slot: 2, layer: \"copy/\"\n"),
+            3)
+      << engine->errors.last_text;
+  LayerNode* copy = FindNode(*engine, engine->graphics.layers.root, "W0/copy", kSelectGroup);
+  ASSERT_TRUE(copy && copy->record);
+  EXPECT_EQ(copy->record->width, 0);
+  EXPECT_EQ(copy->record->height, 0);
+  EXPECT_EQ(copy->record->x, 3);
+  EXPECT_EQ(copy->record->y, 4);
 }
 
 }  // namespace

@@ -118,7 +118,9 @@ TEST(SaveFile, FileNames) {
   for (const Case& c : cases) {
     std::string out;
     EXPECT_EQ(CompleteSaveFileName(c.in, out), c.code) << c.in;
-    if (c.code == 0) EXPECT_EQ(out, c.out);
+    if (c.code == 0) {
+      EXPECT_EQ(out, c.out);
+    }
   }
 }
 
@@ -140,7 +142,9 @@ TEST(SaveFile, DamagedFilesGiveErrorsNotCrashes) {
     std::vector<uint8_t> part(file.begin(), file.begin() + long(cut));
     EXPECT_NE(ReadSlot(part, 1, kind, payload), SlotReadError::None) << cut;
     std::vector<uint8_t> out;
-    if (cut >= 4112) EXPECT_EQ(ComposeSaveFile(&part, s, out), 108030) << cut;
+    if (cut >= 4112) {
+      EXPECT_EQ(ComposeSaveFile(&part, s, out), 108030) << cut;
+    }
   }
   auto huge = file;
   StoreU32(huge.data() + 4112 + 4 + 8, 0xFFFFFFF0u);

@@ -160,7 +160,7 @@ struct Game {
       for (int a = 0; a < 40; ++a) {
         w.CString("arg" + std::to_string(a));
         auto it = kinds.find({c, a});
-        w.U8(it == kinds.end() ? kArgNumeric : it->second);
+        w.U8(it == kinds.end() ? uint8_t(kArgNumeric) : it->second);
         auto rc = range_codes.find({c, a});
         w.U8(rc == range_codes.end() ? 0 : rc->second);
       }

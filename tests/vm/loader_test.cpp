@@ -149,6 +149,37 @@ TEST_F(VmTest, MalformedDefinitionFiles) {
   }
 }
 
+// Every compiled file the start-up loads: missing, or there but empty, the failure is reported
+// with the file's name (start-up never ends without a word).
+TEST_F(VmTest, EveryUnloadableCompiledFileIsNamed) {
+  const char* const files[] = {kCommandFileName, kVariableCountFileName, kScriptListFileName,
+                               kVariableInitFileName, kLabelFileName, "vtbin\\vtt00000.vbn"};
+  for (const char* file : files) {
+    for (bool missing : {true, false}) {
+      HeadlessHost h;
+      h.SetQuiet(true);
+      Engine en(h);
+      Game game;
+      game.main() = {Wait(10)};
+      game.labels.push_back({kSystemStartLabel, 0});
+      game.Install(en);
+      std::string name = file;
+      NormaliseResourceName(name);
+      auto& memory = en.resources.compiler_memory;
+      for (auto it = memory.begin(); it != memory.end(); ++it) {
+        if (it->name != name) continue;
+        if (missing) memory.erase(it);
+        else it->bytes.clear();
+        break;
+      }
+      EXPECT_NE(LoadScriptSystem(en), 0) << file;
+      ASSERT_FALSE(en.errors.history.empty()) << file << (missing ? " missing" : " empty");
+      EXPECT_NE(en.errors.history.back().second.find(file), std::string::npos)
+          << file << ": " << en.errors.history.back().second;
+    }
+  }
+}
+
 TEST_F(VmTest, MissingStartLabelIsReported) {
   g.labels.push_back({"NOT_THE_START", 0});
   g.labels.push_back({kSystemStartLabel, 0, 0, 0, 0, 1});  // stored CRC does not match

@@ -94,8 +94,8 @@ TEST_F(ThreadTest, InfoStateTextRestoresThroughThread) {
       Wait(1),                                                              // 4
       Thread({Text(35, H(1000))}),                                          // 5: back to 3
       Wait(1),                                                              // 6
-      Ins{kCmdEnd},                                                         // 7
-      Ins{kCmdLoopEnd},                                                     // 8
+      Ins{kCmdEnd, {}},                                                     // 7
+      Ins{kCmdLoopEnd, {}},                                                 // 8
       Wait(100000)};
   Start();
   Frame();
