@@ -15,7 +15,7 @@
 #include "common/sjis.h"
 #include "const_eval.h"
 #include "lexer.h"
-#include "system_values.h"
+#include "vm/system_value_table.h"
 
 namespace vt::vtcom {
 namespace {
