@@ -1,15 +1,19 @@
 // Every constant of the compiled script files in one place: file names, header and record
-// layouts of the five "vtbin" files and of the per-script instruction streams, the expression
-// token opcodes, expression kinds, evaluation modes, command numbers, argument value kinds,
-// range-check codes and the script key. The engine's loader and the compiler both include this
-// header, so it is the single source of truth for the compiled formats; docs/formats.md
-// ("Compiled script files") describes the same layouts for outside tool writers.
+// layouts of the five "vtbin" files and of the per-script instruction streams, expression kinds,
+// evaluation modes, argument value kinds, range-check codes and the script key. The expression
+// opcodes (vm/opcodes.h) and the command numbers (vm/command_numbers.h) have headers of their
+// own, included here. The engine's loader and the compiler both include this header, so it is
+// the single source of truth for the compiled formats; docs/formats.md ("Compiled script
+// files") describes the same layouts for outside tool writers.
 //
 // All integers are little-endian. Names and texts are CP932 bytes. Bytes marked "not read" are
 // written by the compiler (as zero unless noted) and ignored by the engine.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+#include "vm/command_numbers.h"
+#include "vm/opcodes.h"
 
 namespace vt {
 
@@ -179,8 +183,8 @@ inline constexpr size_t kCallLabelSlot = 2;  // u16 at bytes 2..3
 // Such target records carry no expression code: offset 0, kind 0. DecodeArguments never
 // evaluates them (declaring them raw in "vtbin\vtc.vbn" is recommended all the same).
 inline constexpr bool IsTargetRecord(uint8_t command, uint32_t record) {
-  return ((command == 30 /*IF*/) && (record == 1 || record == 2)) ||
-         ((command == 11 /*ELSE*/ || command == 41 /*LOOP*/) && record == 1);
+  return (command == kCmdIf && (record == 1 || record == 2)) ||
+         ((command == kCmdElse || command == kCmdLoop) && record == 1);
 }
 
 enum ExpressionKind : uint8_t {
@@ -196,44 +200,6 @@ enum EvalMode : uint8_t {
   kModeTextInteger = 3,
   kModeTextReal = 4,
 };
-
-// ---------------------------------------------------------------------------------------------
-// Expression code: postfix tokens back to back: u8 opcode, u16 payload length P, P bytes.
-// ---------------------------------------------------------------------------------------------
-inline constexpr size_t kTokenHeaderSize = 3;
-enum Opcode : uint8_t {
-  kOpPush8 = 'B',        // i8
-  kOpPush16 = 'W',       // i16
-  kOpPush32 = 'I',       // i32
-  kOpPush64 = 'L',       // i64
-  kOpPushReal = 'F',     // f64
-  kOpString = 'M',       // quote byte q, text up to the next q (escapes: \n \t \\ \x → x)
-  kOpVariable = 'H',     // u8 prefix (unused), u16 variable number
-  kOpArrayOpen = 'V',    // u8 prefix, u16 variable number; indices follow, closed by ')'
-  kOpArrayClose = ')',
-  kOpOutputVar = 'v',    // u8 prefix, u16 variable number: output reference, value not loaded
-  kOpNegate = 'R',
-  kOpToText = 's',
-  kOpToNumber = 'i',
-  kOpAdd = '+',
-  kOpSub = '-',
-  kOpMul = '*',
-  kOpDiv = '/',
-  kOpMod = '%',
-  kOpEq = '=',
-  kOpNe = '!',
-  kOpLt = '<',
-  kOpGt = '>',
-  kOpLe = 'S',
-  kOpGe = 'Z',
-  kOpBitAnd = 'A',
-  kOpBitOr = 'O',
-  kOpBitXor = '^',
-  kOpLogicAnd = '&',
-  kOpLogicOr = '|',
-  kOpSeparator = ',',
-};
-inline constexpr size_t kVarRefPayload = 3;  // prefix byte + u16 number
 
 // Evaluator limits.
 inline constexpr int kValueStackSlots = 1024;
@@ -251,131 +217,6 @@ enum AssignOp : uint8_t {  // LET record 0
 };
 enum ValueOp : uint8_t {  // VAR_EDIT resize, THREAD priority
   kValueSet = 0, kValueAdd = 1, kValueSub = 2, kValueMul = 3, kValueDiv = 4,
-};
-
-// ---------------------------------------------------------------------------------------------
-// Command numbers: the slot of the 100-entry dispatch table
-// ---------------------------------------------------------------------------------------------
-inline constexpr int kDispatchSlots = 100;
-enum CommandNumber : uint8_t {
-  kCmdCheckOnly0 = 0,
-  kCmdLayerSet = 1,
-  kCmdLayerDraw = 2,
-  kCmdLayerDelete = 3,
-  kCmdLayerInfo = 4,
-  kCmdClipboardCopy = 5,
-  kCmdClipboardPaste = 6,
-  kCmdCsvRead = 7,
-  kCmdCsvCount = 8,
-  kCmdNoOp9 = 9,
-  kCmdDialog = 10,
-  kCmdElse = 11,
-  kCmdEndEngine = 12,
-  kCmdSetOptions = 13,
-  kCmdCheckOnly14 = 14,
-  kCmdFile = 15,
-  kCmdFileInfo = 16,
-  kCmdFlash = 17,
-  kCmdFlashClose = 18,
-  kCmdFlashInfo = 19,
-  kCmdDimReal = 20,
-  kCmdFontSettings = 21,
-  kCmdFontQuery = 22,
-  kCmdFrameRate = 23,
-  // 24..27 undefined
-  kCmdJump = 28,
-  kCmdCall = 29,
-  kCmdIf = 30,
-  kCmdElseJump = 31,
-  kCmdBreak = 32,
-  kCmdContinue = 33,
-  kCmdEnd = 34,
-  kCmdInputOptions = 35,
-  kCmdDimInt = 36,
-  kCmdNoOp37 = 37,
-  kCmdLabelExists = 38,
-  kCmdLet = 39,
-  kCmdLoadData = 40,
-  kCmdLoop = 41,
-  kCmdLoopBreak = 42,
-  kCmdLoopContinue = 43,
-  kCmdLoopEnd = 44,
-  // 45 undefined
-  kCmdMath = 46,
-  kCmdDepthProjection = 47,
-  kCmdMenuItem = 48,
-  kCmdMenuPopup = 49,
-  kCmdMenuDelete = 50,
-  kCmdMenuInfo = 51,
-  kCmdCheckOnly52 = 52,
-  kCmdCheckOnly53 = 53,
-  kCmdCheckOnly54 = 54,
-  kCmdMouseCursor = 55,
-  kCmdMoviePlay = 56,
-  kCmdMovieStop = 57,
-  kCmdMovieInfo = 58,
-  kCmdCheckOnly59 = 59,
-  kCmdNoOp60 = 60,
-  kCmdRegistryRead = 61,
-  kCmdReturn = 62,
-  kCmdNoOp63 = 63,
-  kCmdMessageEnd = 64,
-  kCmdNoOp65 = 65,
-  kCmdNoOp66 = 66,
-  kCmdNoOp67 = 67,
-  // 68 undefined
-  kCmdSaveData = 69,
-  kCmdFileReleaseAll = 70,
-  kCmdCheckOnly71 = 71,
-  kCmdSound = 72,
-  kCmdSoundDelete = 73,
-  kCmdSoundInfo = 74,
-  kCmdDimStr = 75,
-  kCmdTimerControl = 76,
-  kCmdThread = 77,
-  kCmdThreadDelete = 78,
-  kCmdThreadInfo = 79,
-  kCmdMessageWindow = 80,
-  kCmdMessageQuery = 81,
-  kCmdTrayIcon = 82,
-  kCmdCheckOnly83 = 83,
-  kCmdVarEdit = 84,
-  kCmdVarInfo = 85,
-  kCmdWait = 86,
-  kCmdWindow = 87,
-  kCmdWindowHide = 88,
-  kCmdWindowInfo = 89,
-  kCmdMessageText = 90,
-  kCmdSequenceFrame = 91,
-  kCmdSequenceRelease = 92,
-  kCmdSequenceInfo = 93,
-  kCmdMessageValue = 94,
-  // 95..99 undefined
-};
-
-// The engine's own name of each slot (nullptr for an undefined slot). Error messages use the
-// names of "vtbin\vtc.vbn" instead; these are for tools and diagnostics.
-inline constexpr const char* kCommandSlotNames[kDispatchSlots] = {
-    "CHECK_ONLY_0", "LAYER_SET", "LAYER_DRAW", "LAYER_DELETE", "LAYER_INFO",            // 0
-    "CLIPBOARD_COPY", "CLIPBOARD_PASTE", "CSV_READ", "CSV_COUNT", "NO_OP_9",            // 5
-    "DIALOG", "ELSE", "END_ENGINE", "SET_OPTIONS", "CHECK_ONLY_14",                      // 10
-    "FILE", "FILE_INFO", "FLASH", "FLASH_CLOSE", "FLASH_INFO",                           // 15
-    "DIM_REAL", "FONT_SETTINGS", "FONT_QUERY", "FRAME_RATE", nullptr,                    // 20
-    nullptr, nullptr, nullptr, "JUMP", "CALL",                                           // 25
-    "IF", "ELSE_JUMP", "BREAK", "CONTINUE", "END",                                       // 30
-    "INPUT_OPTIONS", "DIM_INT", "NO_OP_37", "LABEL_EXISTS", "LET",                       // 35
-    "LOAD_DATA", "LOOP", "LOOP_BREAK", "LOOP_CONTINUE", "LOOP_END",                      // 40
-    nullptr, "MATH", "DEPTH_PROJECTION", "MENU_ITEM", "MENU_POPUP",                      // 45
-    "MENU_DELETE", "MENU_INFO", "CHECK_ONLY_52", "CHECK_ONLY_53", "CHECK_ONLY_54",       // 50
-    "MOUSE_CURSOR", "MOVIE_PLAY", "MOVIE_STOP", "MOVIE_INFO", "CHECK_ONLY_59",           // 55
-    "NO_OP_60", "REGISTRY_READ", "RETURN", "NO_OP_63", "MESSAGE_END",                    // 60
-    "NO_OP_65", "NO_OP_66", "NO_OP_67", nullptr, "SAVE_DATA",                            // 65
-    "FILE_RELEASE_ALL", "CHECK_ONLY_71", "SOUND", "SOUND_DELETE", "SOUND_INFO",          // 70
-    "DIM_STR", "TIMER_CONTROL", "THREAD", "THREAD_DELETE", "THREAD_INFO",                // 75
-    "MESSAGE_WINDOW", "MESSAGE_QUERY", "TRAY_ICON", "CHECK_ONLY_83", "VAR_EDIT",         // 80
-    "VAR_INFO", "WAIT", "WINDOW", "WINDOW_HIDE", "WINDOW_INFO",                          // 85
-    "MESSAGE_TEXT", "SEQUENCE_FRAME", "SEQUENCE_RELEASE", "SEQUENCE_INFO", "MESSAGE_VALUE",  // 90
-    nullptr, nullptr, nullptr, nullptr, nullptr,                                         // 95
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -264,11 +264,11 @@ struct Walk {
     if (s.top < 2) return Fail(kBadCode);
     ValueSlot& a = s.stack[s.top - 2];
     ValueSlot& b = s.stack[s.top - 1];
-    if ((a.str | b.str) && (op == '+' || op == '=' || op == '!')) {
+    if ((a.str | b.str) && (op == kOpAdd || op == kOpEq || op == kOpNe)) {
       if (!a.str || !b.str) return Fail(160010);
       char* at = s.strings[a.str].get();
       const char* bt = s.strings[b.str].get();
-      if (op == '+') {
+      if (op == kOpAdd) {
         size_t la = s.string_length[a.str], lb = s.string_length[b.str];
         if (la + lb > size_t(kTextBufferSize - 1)) lb = kTextBufferSize - 1 - la;
         std::memcpy(at + la, bt, lb);
@@ -277,7 +277,7 @@ struct Walk {
         b.str = 0;
       } else {
         bool eq = std::strcmp(at, bt) == 0;  // strcmp compares as unsigned bytes
-        int64_t r = (op == '=') == eq ? 1 : 0;
+        int64_t r = (op == kOpEq) == eq ? 1 : 0;
         a.str = b.str = 0;
         a.i = r;
         a.d = double(r);  // read as 1.0 / 0.0 by a double-context reader
@@ -289,40 +289,40 @@ struct Walk {
     if (IntContext()) {
       int64_t x = a.i, y = b.i, r;
       switch (op) {
-        case '+': r = WrapAdd(x, y); break;
-        case '-': r = WrapSub(x, y); break;
-        case '*': r = WrapMul(x, y); break;
-        case '/': r = WrapDiv(x, y); break;
-        case '%': r = WrapRem(x, y); break;
-        case '=': r = x == y; break;
-        case '!': r = x != y; break;
-        case '<': r = x < y; break;
-        case '>': r = x > y; break;
-        case 'S': r = x <= y; break;
-        case 'Z': r = x >= y; break;
-        case 'A': r = x & y; break;
-        case 'O': r = x | y; break;
-        case '^': r = x ^ y; break;
-        case '&': r = (x != 0) && (y != 0); break;
-        default: r = (x != 0) || (y != 0); break;  // '|'
+        case kOpAdd: r = WrapAdd(x, y); break;
+        case kOpSub: r = WrapSub(x, y); break;
+        case kOpMul: r = WrapMul(x, y); break;
+        case kOpDiv: r = WrapDiv(x, y); break;
+        case kOpMod: r = WrapRem(x, y); break;
+        case kOpEq: r = x == y; break;
+        case kOpNe: r = x != y; break;
+        case kOpLt: r = x < y; break;
+        case kOpGt: r = x > y; break;
+        case kOpLe: r = x <= y; break;
+        case kOpGe: r = x >= y; break;
+        case kOpBitAnd: r = x & y; break;
+        case kOpBitOr: r = x | y; break;
+        case kOpBitXor: r = x ^ y; break;
+        case kOpLogicAnd: r = (x != 0) && (y != 0); break;
+        default: r = (x != 0) || (y != 0); break;  // kOpLogicOr
       }
       a.i = r;
     } else {
       double x = a.d, y = b.d, r;
       switch (op) {
-        case '+': r = x + y; break;
-        case '-': r = x - y; break;
-        case '*': r = x * y; break;
-        case '/': r = (y < 0.0 || y > 0.0) ? x / y : 0.0; break;
-        case '=': r = !(x < y || x > y); break;
-        case '!': r = (x < y || x > y); break;
-        case '<': r = !(x >= y); break;
-        case '>': r = x > y; break;
-        case 'S': r = !(x > y); break;
-        case 'Z': r = x >= y; break;
-        case '&': r = (x < 0.0 || x > 0.0) && (y < 0.0 || y > 0.0); break;
-        case '|': r = (x < 0.0 || x > 0.0) || (y < 0.0 || y > 0.0); break;
-        default: r = x; break;  // '%', 'A', 'O', '^' leave the left operand
+        case kOpAdd: r = x + y; break;
+        case kOpSub: r = x - y; break;
+        case kOpMul: r = x * y; break;
+        case kOpDiv: r = (y < 0.0 || y > 0.0) ? x / y : 0.0; break;
+        case kOpEq: r = !(x < y || x > y); break;
+        case kOpNe: r = (x < y || x > y); break;
+        case kOpLt: r = !(x >= y); break;
+        case kOpGt: r = x > y; break;
+        case kOpLe: r = !(x > y); break;
+        case kOpGe: r = x >= y; break;
+        case kOpLogicAnd: r = (x < 0.0 || x > 0.0) && (y < 0.0 || y > 0.0); break;
+        case kOpLogicOr: r = (x < 0.0 || x > 0.0) || (y < 0.0 || y > 0.0); break;
+        default: r = x; break;  // kOpMod, kOpBitAnd, kOpBitOr, kOpBitXor leave the left operand
       }
       a.d = r;
     }
@@ -332,39 +332,40 @@ struct Walk {
   bool Token(uint8_t op, const uint8_t* p, uint32_t size) {
     bool ic;
     switch (op) {
-      case 'B': case 'W': case 'I': case 'L': {
-        uint32_t need = op == 'B' ? 1 : op == 'W' ? 2 : op == 'I' ? 4 : 8;
+      case kOpPush8: case kOpPush16: case kOpPush32: case kOpPush64: {
+        uint32_t need = op == kOpPush8 ? 1 : op == kOpPush16 ? 2 : op == kOpPush32 ? 4 : 8;
         if (size < need) return Fail(kBadCode);
-        int64_t v = op == 'B' ? int64_t(int8_t(p[0]))
-                  : op == 'W' ? int64_t(int16_t(LoadU16(p)))
-                  : op == 'I' ? int64_t(LoadI32(p))
+        int64_t v = op == kOpPush8 ? int64_t(int8_t(p[0]))
+                  : op == kOpPush16 ? int64_t(int16_t(LoadU16(p)))
+                  : op == kOpPush32 ? int64_t(LoadI32(p))
                               : LoadI64(p);
         return PushInt(v);
       }
-      case 'F': {
+      case kOpPushReal: {
         if (size < 8) return Fail(kBadCode);
         double d = LoadF64(p);
         ic = IntContext();
         return PushNumber(ic ? Trunc(d) : 0, d);
       }
-      case 'M': return StringLiteral(p, size);
-      case 'H': return PlainVariable(p, size);
-      case 'V': return OpenArray(p, size);
-      case ')': return CloseArray();
-      case 'v': return OutputVariable(p, size);
-      case 'R': {
+      case kOpString: return StringLiteral(p, size);
+      case kOpVariable: return PlainVariable(p, size);
+      case kOpArrayOpen: return OpenArray(p, size);
+      case kOpArrayClose: return CloseArray();
+      case kOpOutputVar: return OutputVariable(p, size);
+      case kOpNegate: {
         if (s.top == 0) return Fail(kBadCode);
         ValueSlot& v = s.stack[s.top - 1];
         if (IntContext()) v.i = int64_t(0 - U(v.i));
         else v.d = -v.d;
         return true;
       }
-      case 's': return ToText();
-      case 'i': return ToNumber();
-      case '+': case '-': case '*': case '/': case '%': case '=': case '!': case '<': case '>':
-      case 'S': case 'Z': case 'A': case 'O': case '^': case '&': case '|':
+      case kOpToText: return ToText();
+      case kOpToNumber: return ToNumber();
+      case kOpAdd: case kOpSub: case kOpMul: case kOpDiv: case kOpMod:
+      case kOpEq: case kOpNe: case kOpLt: case kOpGt: case kOpLe: case kOpGe:
+      case kOpBitAnd: case kOpBitOr: case kOpBitXor: case kOpLogicAnd: case kOpLogicOr:
         return Binary(op);
-      case ',': return true;
+      case kOpSeparator: return true;
       default: return Fail(900030);
     }
   }

@@ -7,6 +7,7 @@
 #include "vm/system_values.h"
 
 #include "engine/engine.h"
+#include "vm/system_value_table.h"
 
 namespace vt {
 namespace {
@@ -31,21 +32,21 @@ int64_t ReadSystemInt(Engine& e, int32_t n, int32_t i) {
   const ScriptThread* t = e.vm.current;
   int d = CallDepth(t);
   switch (n) {
-    case 1:
+    case kSysTimer:
       if (i == 0) return e.host->NowMs();
       return (i >= 1 && i <= 4) ? PlayClockReading(e, i - 1) : 0;
-    case 13: return e.life.arg_count;
-    case 15: return int64_t(e.windows.dropped_files.size());
-    case 48: return (t && t->loop_depth > 0) ? t->loop_counter[t->loop_depth] : 0;
-    case 49: return 999;
-    case 50: return (t && ParamIndex(i)) ? t->param_int[d][i] : 0;
-    case 53: return (t && ParamIndex(i)) ? t->param_given[d][i] : 0;
-    case 54: return (t && ParamIndex(i)) ? t->result_int[d][i] : 0;
-    case 57: return (t && ParamIndex(i)) ? t->result_given[d][i] : 0;
-    case 58: return (t && ParamIndex(i)) ? t->thread_arg_int[i] : 0;
-    case 86: return kFormatVersion;
-    case 89: return PlayClockReading(e, 0);
-    case 102: return e.vm.variables.second_count;
+    case kSysArgumentCount: return e.life.arg_count;
+    case kSysDroppedCount: return int64_t(e.windows.dropped_files.size());
+    case kSysLoopCount: return (t && t->loop_depth > 0) ? t->loop_counter[t->loop_depth] : 0;
+    case kSysMarker999: return 999;
+    case kSysParamInt: return (t && ParamIndex(i)) ? t->param_int[d][i] : 0;
+    case kSysParamGiven: return (t && ParamIndex(i)) ? t->param_given[d][i] : 0;
+    case kSysResultInt: return (t && ParamIndex(i)) ? t->result_int[d][i] : 0;
+    case kSysResultGiven: return (t && ParamIndex(i)) ? t->result_given[d][i] : 0;
+    case kSysThreadInt: return (t && ParamIndex(i)) ? t->thread_arg_int[i] : 0;
+    case kSysEngineVersion: return kFormatVersion;
+    case kSysClock: return PlayClockReading(e, 0);
+    case kSysVariableCount: return e.vm.variables.second_count;
     default: return 0;
   }
 }
@@ -54,10 +55,10 @@ double ReadSystemReal(Engine& e, int32_t n, int32_t i) {
   const ScriptThread* t = e.vm.current;
   int d = CallDepth(t);
   switch (n) {
-    case 10: return 3.141592653589793;
-    case 51: return (t && ParamIndex(i)) ? t->param_real[d][i] : 0.0;
-    case 55: return (t && ParamIndex(i)) ? t->result_real[d][i] : 0.0;
-    case 59: return (t && ParamIndex(i)) ? t->thread_arg_real[i] : 0.0;
+    case kSysPi: return 3.141592653589793;
+    case kSysParamReal: return (t && ParamIndex(i)) ? t->param_real[d][i] : 0.0;
+    case kSysResultReal: return (t && ParamIndex(i)) ? t->result_real[d][i] : 0.0;
+    case kSysThreadReal: return (t && ParamIndex(i)) ? t->thread_arg_real[i] : 0.0;
     default: return 0.0;
   }
 }
@@ -67,10 +68,10 @@ bool ReadSystemText(Engine& e, int32_t n, int32_t i, std::string& out) {
   int d = CallDepth(t);
   out.clear();
   switch (n) {
-    case 12:
+    case kSysCommandLine:
       if (i >= 0 && i <= 8) out = e.life.arg_texts[i];
       break;
-    case 14: {
+    case kSysDroppedFile: {
       auto& files = e.windows.dropped_files;
       if (i < 0 || size_t(i) >= files.size()) {
         ReportScriptError(e, 107010, true);
@@ -79,27 +80,27 @@ bool ReadSystemText(Engine& e, int32_t n, int32_t i, std::string& out) {
       out = files[size_t(i)];
       break;
     }
-    case 52: if (t && ParamIndex(i)) out = t->param_text[d][i]; break;
-    case 56: if (t && ParamIndex(i)) out = t->result_text[d][i]; break;
-    case 60: if (t && ParamIndex(i)) out = t->thread_arg_text[i]; break;
-    case 81: out = e.config.executable_folder; break;
-    case 82: out = e.config.project_folder; break;
-    case 83: out = e.config.save_folder; break;
-    case 84: out = e.config.app_data_folder; break;
-    case 85: out = e.config.documents_folder; break;
-    case 103: if (e.vm.current_node) out = e.vm.current_node->name; break;
-    case 105: out.assign(1, char(uint8_t(i))); break;
-    case 106: out = e.graphics.current_layer_directory; break;
-    case 107: out = e.vm.sound_base_path; break;
-    case 108: out = e.vm.thread_base_path; break;
-    case 109: out = e.vm.movie_base_path; break;
+    case kSysParamText: if (t && ParamIndex(i)) out = t->param_text[d][i]; break;
+    case kSysResultText: if (t && ParamIndex(i)) out = t->result_text[d][i]; break;
+    case kSysThreadText: if (t && ParamIndex(i)) out = t->thread_arg_text[i]; break;
+    case kSysExeFolder: out = e.config.executable_folder; break;
+    case kSysProjectFolder: out = e.config.project_folder; break;
+    case kSysSaveFolder: out = e.config.save_folder; break;
+    case kSysAppdataFolder: out = e.config.app_data_folder; break;
+    case kSysDocumentsFolder: out = e.config.documents_folder; break;
+    case kSysThreadName: if (e.vm.current_node) out = e.vm.current_node->name; break;
+    case kSysByteText: out.assign(1, char(uint8_t(i))); break;
+    case kSysLayerDir: out = e.graphics.current_layer_directory; break;
+    case kSysSoundDir: out = e.vm.sound_base_path; break;
+    case kSysThreadDir: out = e.vm.thread_base_path; break;
+    case kSysMovieDir: out = e.vm.movie_base_path; break;
     default: break;
   }
   return true;
 }
 
 int WriteSystemInt(Engine& e, int32_t n, int64_t value) {
-  if (n == 15) {
+  if (n == kSysDroppedCount) {
     // The list can only shrink: a count cannot invent dropped files.
     auto& files = e.windows.dropped_files;
     if (value >= 0 && uint64_t(value) < files.size()) files.resize(size_t(value));
@@ -107,19 +108,23 @@ int WriteSystemInt(Engine& e, int32_t n, int64_t value) {
   }
   // Writable numbers owned by the host, input and display subsystems are accepted here and
   // applied by their owners.
-  if ((n >= 95 && n <= 98) || n == 110 || (n >= 122 && n <= 392)) return 0;
+  if ((n >= kSysMaximizeRequest && n <= kSysCaptionDoubleClick) || n == kSysMenuCommand ||
+      (n >= kSysKeyCounter && n <= kSysJoyButtonPresses))
+    return 0;
   ReportScriptError(e, 101150, true);
   return -1;
 }
 
 int WriteSystemText(Engine& e, int32_t n, const char* text) {
   switch (n) {
-    case 100: case 101: return 0;  // the message window's buffers (owned by the text window)
-    case 106:
+    case kSysMessageText:
+    case kSysMessageCodes:
+      return 0;  // the message window's buffers (owned by the text window)
+    case kSysLayerDir:
       // The base of every relative layer path; the layer tree keeps it in a 256-byte buffer.
       e.graphics.current_layer_directory.assign(text, strnlen(text, 255));
       return 0;
-    case 109: e.vm.movie_base_path = text; return 0;
+    case kSysMovieDir: e.vm.movie_base_path = text; return 0;
     default:
       ReportScriptError(e, 101150, true);
       return -1;

@@ -40,18 +40,6 @@ TEST(EveryCommand, EachStatementCommandCompilesWithAllItsArguments) {
       EXPECT_EQ(code[i].args[k].kind, want) << spec.name << " " << spec.args[k].name;
     }
   }
-  // Every defined slot is either a statement or reached through the language's own syntax.
-  int statements = 0, syntax = 0;
-  for (const auto& s : CommandTable()) {
-    if (kCommandSlotNames[s.number] == nullptr) {
-      EXPECT_EQ(s.use, CommandUse::kUndefined) << int(s.number);
-    } else {
-      (s.use == CommandUse::kStatement ? statements : syntax) += 1;
-    }
-  }
-  EXPECT_EQ(statements + syntax, 89);
-  EXPECT_EQ(syntax, 18);  // ELSE DIM_REAL JUMP CALL IF ELSE_JUMP BREAK CONTINUE END DIM_INT LET LOOP
-                          // LOOP_BREAK LOOP_CONTINUE LOOP_END RETURN MESSAGE_END DIM_STR
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The compiled files other than instruction streams: command definitions, variable count,
 // script list, variable defaults, labels, configuration and messages, read back the way the
 // engine reads them.
+#include <algorithm>
 #include <map>
 
 #include "command_table.h"
@@ -8,6 +9,7 @@
 #include "engine/error_report.h"
 #include "resources/config.h"
 #include "toolchain_fixture.h"
+#include "vm/script_files.h"
 
 namespace vt::vtcom::test {
 namespace {
@@ -16,48 +18,38 @@ TEST(Files, CommandDefinitionsHoldEverySlotTextsAndKeyMap) {
   Compiled c = Compile("label SYSTEM_START\n");
   ASSERT_TRUE(c.ok) << c.diag.Format();
   const auto& d = c.File("vtbin\\vtc.vbn");
-  ByteReader r(d.data(), d.size());
-  r.Seek(kCmdCountOffset);
-  ASSERT_EQ(r.U32(), uint32_t(kDispatchSlots));
-  r.Seek(kCmdEntriesOffset);
-  std::map<std::string, std::vector<std::tuple<std::string, uint8_t, uint8_t>>> cmds;
-  std::vector<std::string> names;
+  // Read back by the engine's own parser: every entry, the 37 texts and the key map.
+  vt::CommandTable table;
+  ASSERT_EQ(ParseCommandTable(d, table), 0);
+  ASSERT_EQ(table.commands.size(), size_t(kDispatchSlots));
+  std::map<std::string, std::vector<ArgumentDef>> cmds;
   for (int i = 0; i < kDispatchSlots; ++i) {
-    std::string name;
-    ASSERT_TRUE(r.CString(name));
-    names.push_back(name);
-    int n = r.U8();
-    for (int k = 0; k < n; ++k) {
-      std::string an;
-      r.CString(an);
-      uint8_t kind = r.U8(), range = r.U8();
-      EXPECT_LE(kind, kArgRaw);
-      EXPECT_LT(range, kRangeCodeCount);
-      cmds[name].emplace_back(an, kind, range);
+    const CommandDef& def = table.commands[size_t(i)];
+    for (const ArgumentDef& a : def.args) {
+      EXPECT_LE(a.value_kind, kArgRaw);
+      EXPECT_LT(a.range_check, kRangeCodeCount);
+    }
+    cmds[def.name] = def.args;
+    if (kCommandSlotNames[i]) {
+      EXPECT_STREQ(def.name, kCommandSlotNames[i]) << "slot " << i;
     }
   }
-  for (int i = 0; i < kDispatchSlots; ++i) {
-    if (kCommandSlotNames[i]) EXPECT_EQ(names[i], kCommandSlotNames[i]) << "slot " << i;
-  }
   // The script machine's argument ids and kinds.
-  EXPECT_EQ(std::get<1>(cmds["CALL"][kCallRealArg]), kArgRaw);
-  EXPECT_EQ(std::get<1>(cmds["CALL"][kCallTextArg + 9]), kArgText);
+  EXPECT_EQ(cmds["CALL"][kCallRealArg].value_kind, kArgRaw);
+  EXPECT_EQ(cmds["CALL"][kCallTextArg + 9].value_kind, kArgText);
   EXPECT_EQ(cmds["CALL"].size(), 31u);
-  EXPECT_EQ(std::get<1>(cmds["RETURN"][kReturnRealArg]), kArgRaw);
-  EXPECT_EQ(std::get<1>(cmds["LET"][0]), kArgRaw);
-  EXPECT_EQ(std::get<1>(cmds["DIM_STR"][1]), kArgRaw);
-  EXPECT_EQ(std::get<1>(cmds["THREAD"][34]), kArgText);
-  EXPECT_EQ(std::get<1>(cmds["THREAD"][35]), kArgText);
+  EXPECT_EQ(cmds["RETURN"][kReturnRealArg].value_kind, kArgRaw);
+  EXPECT_EQ(cmds["LET"][0].value_kind, kArgRaw);
+  EXPECT_EQ(cmds["DIM_STR"][1].value_kind, kArgRaw);
+  EXPECT_EQ(cmds["THREAD"][34].value_kind, kArgText);
+  EXPECT_EQ(cmds["THREAD"][35].value_kind, kArgText);
   EXPECT_EQ(cmds["SET_OPTIONS"].size(), size_t(kMaxArgumentIds));
-  EXPECT_EQ(std::get<1>(cmds["VAR_INFO"][17]), kArgText);
-  // 37 texts, then the 256-byte key map at the very end.
-  for (int i = 0; i < kErrnoTextCount; ++i) {
-    std::string t;
-    ASSERT_TRUE(r.CString(t));
-    EXPECT_FALSE(t.empty());
-  }
-  ASSERT_EQ(r.remaining(), kKeyMapSize);
-  EXPECT_EQ(d[d.size() - kKeyMapSize + 10], 0x1B);  // $key_escape is entry 10: the Escape key
+  EXPECT_EQ(cmds["VAR_INFO"][17].value_kind, kArgText);
+  for (const char* t : table.errno_texts) EXPECT_STRNE(t, "");
+  // The 256-byte key map ends the file.
+  ASSERT_GE(d.size(), kKeyMapSize);
+  EXPECT_TRUE(std::equal(d.end() - long(kKeyMapSize), d.end(), table.key_map));
+  EXPECT_EQ(table.key_map[10], 0x1B);  // $key_escape is entry 10: the Escape key
 }
 
 TEST(Files, VariablesAndDefaults) {

@@ -6,12 +6,13 @@
 
 #include "command_table.h"
 #include "driver.h"
-#include "system_values.h"
+#include "vm/system_value_table.h"
 
 namespace {
 
 // `vtcom --reference`: the command and system-value tables in Markdown (docs/language.md).
 void PrintReference() {
+  using namespace vt;
   using namespace vt::vtcom;
   static const char* const kKinds[] = {"number", "text", "raw"};
   std::printf("| Command | Slot | Arguments (id name: kind) |\n|---|---|---|\n");

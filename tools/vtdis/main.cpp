@@ -20,50 +20,20 @@
 #include "resources/pack_directory.h"
 #include "resources/resource.h"
 #include "common/sjis.h"
-#include "system_values.h"
+#include "vm/system_value_table.h"
 #include "vm/bytecode.h"
+#include "vm/script_files.h"
 
 namespace fs = std::filesystem;
 using namespace vt;
 
 namespace {
 
-struct ArgDef {
-  std::string name;
-  uint8_t kind = 0;
-  uint8_t range = 0;
-};
-struct CmdDef {
-  std::string name;
-  std::vector<ArgDef> args;
-};
-
 std::string Show(const std::string& cp932) { return SjisToUtf8Lossy(cp932); }
-
-bool LoadCommands(const std::vector<uint8_t>& d, std::vector<CmdDef>& out) {
-  ByteReader r(d.data(), d.size());
-  r.Seek(kCmdCountOffset);
-  uint32_t count = r.U32();
-  r.Seek(kCmdEntriesOffset);
-  for (uint32_t i = 0; i < count && r.ok(); ++i) {
-    CmdDef c;
-    r.CString(c.name);
-    uint8_t n = r.U8();
-    for (int k = 0; k < n && r.ok(); ++k) {
-      ArgDef a;
-      r.CString(a.name);
-      a.kind = r.U8();
-      a.range = r.U8();
-      c.args.push_back(a);
-    }
-    out.push_back(c);
-  }
-  return r.ok();
-}
 
 std::string VarName(uint16_t number) {
   if (number < kFirstUserVariable) {
-    if (const auto* s = vtcom::FindSystemValue(number)) return "$" + s->name;
+    if (const auto* s = FindSystemValue(number)) return "$" + s->name;
     return "$sys" + std::to_string(number);
   }
   return "var" + std::to_string(number);
@@ -74,10 +44,6 @@ std::string DecodeExpression(const uint8_t* code, size_t size) {
   std::vector<std::string> st;
   std::vector<size_t> opens;  // stack positions of open array references
   size_t o = 0;
-  static const std::map<uint8_t, const char*> kBinary = {
-      {kOpAdd, "+"}, {kOpSub, "-"}, {kOpMul, "*"}, {kOpDiv, "/"}, {kOpMod, "%"}, {kOpEq, "=="},
-      {kOpNe, "!="}, {kOpLt, "<"}, {kOpGt, ">"}, {kOpLe, "<="}, {kOpGe, ">="}, {kOpBitAnd, "&"},
-      {kOpBitOr, "|"}, {kOpBitXor, "^"}, {kOpLogicAnd, "&&"}, {kOpLogicOr, "||"}};
   while (o < size) {
     if (size - o < kTokenHeaderSize) return "<truncated token>";
     uint8_t op = code[o];
@@ -136,15 +102,17 @@ std::string DecodeExpression(const uint8_t* code, size_t size) {
         continue;
       default: break;
     }
-    auto it = kBinary.find(op);
-    if (it == kBinary.end()) {
+    const char* symbol = nullptr;
+    for (const OperatorSpelling& spelling : kBinaryOperators)
+      if (spelling.op == op) symbol = spelling.text;
+    if (!symbol) {
       std::snprintf(buf, sizeof buf, "<opcode 0x%02X>", op);
       return buf;
     }
     if (st.size() < 2) return "<stack underflow>";
     std::string b = st.back();
     st.pop_back();
-    st.back() = "(" + st.back() + " " + it->second + " " + b + ")";
+    st.back() = "(" + st.back() + " " + symbol + " " + b + ")";
   }
   if (st.size() != 1) return st.empty() ? "<empty>" : "<" + std::to_string(st.size()) + " values>";
   std::string s = st.back();
@@ -161,13 +129,8 @@ std::string DecodeExpression(const uint8_t* code, size_t size) {
   return s;
 }
 
-bool IsTargetRecord(uint8_t command, size_t record) {
-  return (command == kCmdIf && (record == 1 || record == 2)) || (command == kCmdElse && record == 1) ||
-         (command == kCmdLoop && record == 1);
-}
-
 void PrintScript(const std::vector<uint8_t>& raw, int number, const std::string& name,
-                 const std::vector<CmdDef>& cmds, const std::multimap<uint32_t, std::string>& labels, bool kinds) {
+                 const std::vector<CommandDef>& cmds, const std::multimap<uint32_t, std::string>& labels, bool kinds) {
   std::vector<uint8_t> d = raw;
   std::printf("script %d \"%s\"\n", number, Show(name).c_str());
   ByteReader r(d.data(), d.size());
@@ -197,8 +160,10 @@ void PrintScript(const std::vector<uint8_t>& raw, int number, const std::string&
     uint8_t cmd = in[kInstrCommand];
     uint8_t argc = in[kInstrArgCount];
     uint32_t line = LoadU32(d.data() + start[3] + i * 4);
-    const CmdDef* def = cmd < cmds.size() ? &cmds[cmd] : nullptr;
-    std::string text = def ? def->name : "COMMAND" + std::to_string(cmd);
+    const CommandDef* def = cmd < cmds.size() ? &cmds[cmd] : nullptr;
+    std::string text = def                     ? def->name
+                       : IsDefinedCommand(cmd) ? kCommandSlotNames[cmd]
+                                               : "COMMAND" + std::to_string(cmd);
     for (int k = 0; k < argc; ++k) {
       if (uint64_t(arg_at) + kArgRecordSize > sizes[1]) { text += " <arguments beyond the section>"; break; }
       const uint8_t* a = d.data() + start[1] + arg_at;
@@ -208,9 +173,9 @@ void PrintScript(const std::vector<uint8_t>& raw, int number, const std::string&
       uint8_t extra = a[kArgExtra];
       uint32_t len = LoadU32(a + kArgLength);
       uint32_t off = LoadU32(a + kArgOffset);
-      std::string an = def && id < def->args.size() ? def->args[id].name : "arg" + std::to_string(id);
+      std::string an = def && id < def->args.size() ? std::string(def->args[id].name) : "arg" + std::to_string(id);
       text += k == 0 ? " " : ", ";
-      if (IsTargetRecord(cmd, size_t(k))) {
+      if (IsTargetRecord(cmd, uint32_t(k))) {
         text += an + "->" + std::to_string(len);
         continue;
       }
@@ -256,9 +221,10 @@ int main(int argc, char** argv) {
     if (OpenResource(engine, f, name, false) != 0) return std::nullopt;
     return std::move(f.data);
   };
+  // The command definitions, read by the engine's own parser.
   auto vtc = load(kCommandFileName);
-  std::vector<CmdDef> cmds;
-  if (!vtc || !LoadCommands(*vtc, cmds)) {
+  CommandTable commands;
+  if (!vtc || ParseCommandTable(std::move(*vtc), commands) != 0) {
     std::fprintf(stderr, "vtdis: cannot read the command definitions of %s\n", game.string().c_str());
     return 1;
   }
@@ -339,7 +305,7 @@ int main(int argc, char** argv) {
       std::printf("script %u: cannot read %s\n", number, fname);
       continue;
     }
-    PrintScript(*script, int(number), std::string(reinterpret_cast<const char*>(name), len), cmds, labels[int(number)], kinds);
+    PrintScript(*script, int(number), std::string(reinterpret_cast<const char*>(name), len), commands.commands, labels[int(number)], kinds);
   }
   return 0;
 }

@@ -1,6 +1,7 @@
-// The compiler's table of commands: for each of the 100 dispatch slots the name scripts use and
-// every argument (id, name, value kind, range-check code, role). "vtbin\vtc.vbn" is written from
-// this table, so the names here are also the names the engine shows in its error messages.
+// The compiler's table of commands: for each of the 100 dispatch slots the name scripts use (the
+// slot's name of vm/command_numbers.h in lower case) and every argument (id, name, value kind,
+// range-check code, role). "vtbin\vtc.vbn" is written from this table, so the names here are
+// also the names the engine shows in its error messages.
 #pragma once
 #include <cstdint>
 #include <string>

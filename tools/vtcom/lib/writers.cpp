@@ -8,7 +8,7 @@
 #include "common/bytes.h"
 #include "common/checksum.h"
 #include "messages.h"
-#include "system_values.h"
+#include "vm/system_value_table.h"
 
 namespace vt::vtcom {
 namespace {
