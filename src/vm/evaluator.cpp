@@ -22,7 +22,6 @@ constexpr ErrorCode kBadCode = 900030;
 // Double to integer: the engine's one truncation (also the compiler's constant folding).
 int64_t Trunc(double v) { return TruncateToInt(v); }
 
-uint64_t U(int64_t v) { return uint64_t(v); }
 
 struct Walk {
   Engine& e;
@@ -355,7 +354,7 @@ struct Walk {
       case kOpNegate: {
         if (s.top == 0) return Fail(kBadCode);
         ValueSlot& v = s.stack[s.top - 1];
-        if (IntContext()) v.i = int64_t(0 - U(v.i));
+        if (IntContext()) v.i = WrapNeg(v.i);
         else v.d = -v.d;
         return true;
       }
