@@ -1,13 +1,13 @@
 // Fuzz target for pack archives: the header and entry table as the directory builder reads
 // them, then every stored name looked up and every entry read (inflate, checksum, repair).
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/engine.h"
 #include "platform/headless/headless_host.h"
+#include "platform/process.h"
 #include "resources/pack_directory.h"
 #include "resources/pack_file.h"
 #include "resources/pack_format.h"
@@ -20,10 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.SetQuiet(true);
     return new Engine(host);
   }();
-  // The archive lives in an in-memory file, read through the same descriptors as on disk.
-  static int fd = memfd_create("fuzz_pack", 0);
-  static const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  if (fd < 0 || ftruncate(fd, 0) != 0 || (size && pwrite(fd, data, size, 0) != ssize_t(size))) return 0;
+  // The archive is a file of this process's own, rewritten for every input and removed at exit.
+  static const struct ScratchFile {
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("fuzz_pack." + std::to_string(CurrentProcessId()) + ".vpf")).string();
+    ~ScratchFile() {
+      std::error_code ec;
+      std::filesystem::remove(path, ec);
+    }
+  } scratch;
+  const std::string& path = scratch.path;
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    if (!out.flush()) return 0;
+  }
 
   Engine& e = *engine;
   e.errors.history.clear();

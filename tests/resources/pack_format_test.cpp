@@ -1,7 +1,5 @@
 // The archive format as written and read back: record layout, name masking and length codes,
 // stored and compressed entries, parity repair, and archives cut short at every length.
-#include <sys/mman.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include "common/bytes.h"
@@ -191,13 +189,11 @@ TEST_F(PackEntryTest, DamagedRecordFieldsGiveTheirStatus) {
 
 TEST_F(PackFormatTest, ArchivesCutShortAtEveryLengthFailCleanly) {
   std::vector<uint8_t> raw = MakeArchive({{"a.txt", Pattern(1100), false, true}, {"b.txt", Pattern(300), true, true}});
-  // An in-memory file keeps the many rewrites off the disk.
-  int fd = memfd_create("vtpack-cut", 0);
-  ASSERT_GE(fd, 0);
-  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  // One file, rewritten with the first `len` bytes for every length.
+  const std::string path = Path("cut.vpf");
   for (size_t len = 0; len < raw.size(); ++len) {
-    ASSERT_EQ(ftruncate(fd, 0), 0);
-    ASSERT_EQ(pwrite(fd, raw.data(), len, 0), ssize_t(len));
+    Write("cut.vpf", std::vector<uint8_t>(raw.begin(), raw.begin() + long(len)));
+    ASSERT_EQ(std::filesystem::file_size(path), len);
     PackFile f;
     ASSERT_TRUE(f.Open(path));
     PackHeader h;
@@ -216,7 +212,6 @@ TEST_F(PackFormatTest, ArchivesCutShortAtEveryLengthFailCleanly) {
       if (st == PackEntryStatus::kOk) EXPECT_GE(len, r.data_offset + r.stored_size);
     }
   }
-  close(fd);
 }
 
 }  // namespace
