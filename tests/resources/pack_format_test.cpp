@@ -209,7 +209,9 @@ TEST_F(PackFormatTest, ArchivesCutShortAtEveryLengthFailCleanly) {
       PackEntryStatus st = LoadPackEntry(f, r.header_position(), out);
       // Intact entries (with the stored bytes there) read back; the rest are damaged.
       EXPECT_TRUE(st == PackEntryStatus::kOk || st == PackEntryStatus::kDamaged) << len;
-      if (st == PackEntryStatus::kOk) EXPECT_GE(len, r.data_offset + r.stored_size);
+      if (st == PackEntryStatus::kOk) {
+        EXPECT_GE(len, r.data_offset + r.stored_size);
+      }
     }
   }
 }
