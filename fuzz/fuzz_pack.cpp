@@ -1,13 +1,11 @@
 // Fuzz target for pack archives: the header and entry table as the directory builder reads
 // them, then every stored name looked up and every entry read (inflate, checksum, repair).
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/engine.h"
+#include "platform/files.h"
 #include "platform/headless/headless_host.h"
-#include "platform/process.h"
 #include "resources/pack_directory.h"
 #include "resources/pack_file.h"
 #include "resources/pack_format.h"
@@ -20,21 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.SetQuiet(true);
     return new Engine(host);
   }();
-  // The archive is a file of this process's own, rewritten for every input and removed at exit.
-  static const struct ScratchFile {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("fuzz_pack." + std::to_string(CurrentProcessId()) + ".vpf")).string();
-    ~ScratchFile() {
-      std::error_code ec;
-      std::filesystem::remove(path, ec);
-    }
-  } scratch;
-  const std::string& path = scratch.path;
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-    if (!out.flush()) return 0;
-  }
+  // The archive lives in an in-memory file, read through the same calls as one on disk.
+  static ScratchFile scratch;
+  const std::string& path = scratch.path();
+  if (path.empty() || !scratch.Replace(data, size)) return 0;
 
   Engine& e = *engine;
   e.errors.history.clear();

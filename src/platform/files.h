@@ -47,6 +47,25 @@ class ReadOnlyFile {
   uint64_t size_ = 0;
 };
 
+// A file held in memory that still has a path anything can open, for tests and fuzz targets
+// that rewrite one file many times: rewriting a disk file makes the file system flush it.
+class ScratchFile {
+ public:
+  ScratchFile();
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  ~ScratchFile();
+
+  // "" when no such file could be made.
+  const std::string& path() const { return path_; }
+  // Makes `size` bytes from `data` the file's whole content; false when it cannot.
+  bool Replace(const uint8_t* data, size_t size);
+
+ private:
+  int handle_ = -1;
+  std::string path_;
+};
+
 // ---- Creating and removing.
 enum class NewFileResult { Created, AlreadyExists, Failed };
 // Creates an empty file, never opening one that exists already.

@@ -1,5 +1,5 @@
 // The POSIX side of the platform wall: whole-file and positioned reads with their failures,
-// folder listing, the write that never follows a link, shared memory between a maker and a
+// the in-memory scratch file, folder listing, the write that never follows a link, shared memory between a maker and a
 // reader, child processes, and the headless host keeping message boxes only when asked.
 #include <gtest/gtest.h>
 
@@ -66,6 +66,19 @@ TEST(PlatformFiles, PositionedReadsGiveExactlyTheBytesThatAreThere) {
   EXPECT_FALSE(f.ReadAt(7, buf, 4));
   EXPECT_FALSE(f.ReadAt(UINT64_MAX, buf, 1));
   EXPECT_TRUE(f.ReadAt(10, buf, 0));
+}
+
+TEST(PlatformFiles, ScratchFileContentIsReplacedWhole) {
+  ScratchFile scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  const uint8_t long_text[] = {'l', 'o', 'n', 'g'}, short_text[] = {'s'};
+  std::vector<uint8_t> out;
+  for (auto [data, size] : {std::pair{long_text, sizeof long_text}, std::pair{short_text, sizeof short_text},
+                            std::pair{long_text, size_t(0)}}) {
+    ASSERT_TRUE(scratch.Replace(data, size));
+    ASSERT_EQ(ReadWholeFile(scratch.path(), out), FileReadResult::Ok);
+    EXPECT_EQ(out, std::vector<uint8_t>(data, data + size));
+  }
 }
 
 TEST(PlatformFiles, NewFilesNeverReplaceOrFollowWhatIsThere) {

@@ -5,6 +5,7 @@
 #include "common/bytes.h"
 #include "common/checksum.h"
 #include "common/format_constants.h"
+#include "platform/files.h"
 #include "resources/pack_file.h"
 #include "resources/pack_format.h"
 #include "resources/pack_fixture.h"
@@ -189,11 +190,12 @@ TEST_F(PackEntryTest, DamagedRecordFieldsGiveTheirStatus) {
 
 TEST_F(PackFormatTest, ArchivesCutShortAtEveryLengthFailCleanly) {
   std::vector<uint8_t> raw = MakeArchive({{"a.txt", Pattern(1100), false, true}, {"b.txt", Pattern(300), true, true}});
-  // One file, rewritten with the first `len` bytes for every length.
-  const std::string path = Path("cut.vpf");
+  // An in-memory file keeps the many rewrites off the disk.
+  ScratchFile cut;
+  const std::string path = cut.path();
+  ASSERT_FALSE(path.empty());
   for (size_t len = 0; len < raw.size(); ++len) {
-    Write("cut.vpf", std::vector<uint8_t>(raw.begin(), raw.begin() + long(len)));
-    ASSERT_EQ(std::filesystem::file_size(path), len);
+    ASSERT_TRUE(cut.Replace(raw.data(), len));
     PackFile f;
     ASSERT_TRUE(f.Open(path));
     PackHeader h;

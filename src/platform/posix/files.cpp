@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +121,28 @@ bool ReadOnlyFile::ReadAt(uint64_t offset, void* out, size_t n) const {
     p += got;
     offset += uint64_t(got);
     n -= size_t(got);
+  }
+  return true;
+}
+
+ScratchFile::ScratchFile() {
+  handle_ = ::memfd_create("veltan-scratch", MFD_CLOEXEC);
+  // Opening the descriptor's own entry gives a new, independent open file with its own offset.
+  if (handle_ >= 0) path_ = "/proc/self/fd/" + std::to_string(handle_);
+}
+
+ScratchFile::~ScratchFile() {
+  if (handle_ >= 0) ::close(handle_);
+}
+
+bool ScratchFile::Replace(const uint8_t* data, size_t size) {
+  if (handle_ < 0 || ::ftruncate(handle_, 0) != 0) return false;
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pwrite(handle_, data + done, size - done, off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
   }
   return true;
 }
