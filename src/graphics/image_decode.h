@@ -48,8 +48,8 @@ inline uint32_t* PixelRow(DecodedImage& image, int32_t y) {
 }
 
 // Why a decode failed: `error` is the error to report with the image's name (0: success), and
-// `detail`, when not 0, a more precise reason reported just before it (a JPEG or GIF that is too
-// large or does not fit in memory reports that, then its format's error).
+// `detail`, when not 0, a more precise reason reported just before it (a JPEG too large, or a GIF
+// too large or without the memory for it, reports that, then its format's error).
 struct ImageDecodeResult {
   ErrorCode error = 0;
   ErrorCode detail = 0;
@@ -57,7 +57,8 @@ struct ImageDecodeResult {
 };
 inline ImageDecodeResult ImageFailure(ErrorCode error, ErrorCode detail = 0) { return {error, detail}; }
 
-// The decoders. A failed decode may leave `image` partly changed; the caller keeps its own copy.
+// The decoders. A failed decode may leave `image` partly changed (LoadLayerImage decodes into an
+// image of its own, so a layer keeps its picture).
 ImageDecodeResult DecodeBmp(DecodedImage& image, const ResourceFile& file);
 ImageDecodeResult DecodePng(DecodedImage& image, const ResourceFile& file);
 ImageDecodeResult DecodeJpeg(DecodedImage& image, const ResourceFile& file);
