@@ -2,5 +2,5 @@
 #include "fuzz_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return vt::FuzzImageDecoder(data, size, vt::kFileGif, "fuzz.gif");
+  return vt::FuzzImageDecoder(data, size, vt::kFileGif);
 }

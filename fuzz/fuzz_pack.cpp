@@ -1,12 +1,10 @@
 // Fuzz target for pack archives: the header and entry table as the directory builder reads
 // them, then every stored name looked up and every entry read (inflate, checksum, repair).
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 
 #include "engine/engine.h"
+#include "platform/files.h"
 #include "platform/headless/headless_host.h"
 #include "resources/pack_directory.h"
 #include "resources/pack_file.h"
@@ -20,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.SetQuiet(true);
     return new Engine(host);
   }();
-  // The archive lives in an in-memory file, read through the same descriptors as on disk.
-  static int fd = memfd_create("fuzz_pack", 0);
-  static const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  if (fd < 0 || ftruncate(fd, 0) != 0 || (size && pwrite(fd, data, size, 0) != ssize_t(size))) return 0;
+  // The archive lives in an in-memory file, read through the same calls as one on disk.
+  static ScratchFile scratch;
+  const std::string& path = scratch.path();
+  if (path.empty() || !scratch.Replace(data, size)) return 0;
 
   Engine& e = *engine;
   e.errors.history.clear();

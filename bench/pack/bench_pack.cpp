@@ -1,8 +1,6 @@
 // Pack lookup in a directory of 100000 entries: the hash search alone and the whole lookup
 // (search, then the stored name read from the archive), by bisection and by linear scan,
 // printed side by side as lookups per second.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include "common/checksum.h"
 #include "engine/engine.h"
 #include "platform/headless/headless_host.h"
+#include "platform/process.h"
 #include "resources/pack_directory.h"
 #include "resources/pack_writer.h"
 
@@ -37,8 +36,11 @@ double Rate(double seconds, size_t per_round, const std::function<void()>& op) {
 int main() {
   using namespace vt;
   constexpr int kEntries = 100000;
-  std::string dir = (std::filesystem::temp_directory_path() / "vtpack-bench-XXXXXX").string();
-  if (!mkdtemp(dir.data())) return 1;
+  std::string dir =
+      (std::filesystem::temp_directory_path() / ("vtpack-bench-" + std::to_string(CurrentProcessId()))).string();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  if (!std::filesystem::create_directory(dir, ec)) return 1;
   std::vector<PackInput> inputs;
   std::vector<std::string> names;
   for (int i = 0; i < kEntries; ++i) {

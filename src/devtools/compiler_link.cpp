@@ -1,14 +1,6 @@
-// The engine's side of the compiler link. Processes and shared memory are POSIX calls here: the
-// link exists only in development runs and needs the child's exit status, which the host's
-// fire-and-forget StartProcess does not give.
+// The engine's side of the compiler link. The compiler runs as the platform's ChildProcess
+// rather than through the host's fire-and-forget StartProcess: the link must know when it ends.
 #include "devtools/compiler_link.h"
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -18,41 +10,13 @@
 #include "common/bytes.h"
 #include "common/sjis.h"
 #include "engine/engine.h"
+#include "platform/process.h"
+#include "platform/shared_memory.h"
 #include "resources/pack_directory.h"
 #include "vm/bytecode.h"
 
-extern char** environ;
-
 namespace vt {
 namespace {
-
-// A mapped shared-memory section that is unlinked and unmapped when it goes out of scope.
-struct Section {
-  std::string name;
-  uint8_t* data = nullptr;
-  size_t size = 0;
-  bool Create(const std::string& n, size_t bytes) {
-    name = n;
-    shm_unlink(name.c_str());  // a section left behind by a crashed run
-    int fd = shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
-    if (fd < 0) return false;
-    bool ok = ftruncate(fd, off_t(bytes)) == 0;
-    void* p = ok ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
-    close(fd);
-    if (p == MAP_FAILED) {
-      shm_unlink(name.c_str());
-      return false;
-    }
-    data = static_cast<uint8_t*>(p);
-    size = bytes;
-    std::memset(data, 0, size);
-    return true;
-  }
-  ~Section() {
-    if (data) munmap(data, size);
-    if (!name.empty()) shm_unlink(name.c_str());
-  }
-};
 
 uint32_t Word(const uint8_t* block, size_t at) {
   return __atomic_load_n(reinterpret_cast<const uint32_t*>(block + at), __ATOMIC_ACQUIRE);
@@ -89,7 +53,7 @@ void TakeFiles(Engine& e, const uint8_t* data, size_t size, uint32_t count) {
 
 std::string CompilerLinkName(int section, long engine_pid) {
   return std::string("/VEL-TANCompilerFileMapObject") + (section == 2 ? "2" : "") + "." +
-         std::to_string(unsigned(getuid())) + "." + std::to_string(engine_pid);
+         std::to_string(CurrentUserId()) + "." + std::to_string(engine_pid);
 }
 
 bool IsDevelopmentLayout(Engine& e) {
@@ -101,52 +65,42 @@ bool IsDevelopmentLayout(Engine& e) {
 }
 
 int RunCompiler(Engine& e) {
-  Section control;
-  if (!control.Create(CompilerLinkName(1, long(getpid())), kLinkControlSize)) {
+  SharedMemory control;
+  if (!control.Create(CompilerLinkName(1, CurrentProcessId()), kLinkControlSize)) {
     ShowLinkMessage(e, "VEL-TANコンパイラとデータ通信が出来ませんでした。");
     return -1;
   }
-  StoreU32(control.data + kLinkVersion, kFormatVersion);
+  uint8_t* block = control.data();
+  StoreU32(block + kLinkVersion, kFormatVersion);
   std::string folder = std::filesystem::absolute(e.options.game_dir.empty() ? "." : e.options.game_dir).string();
-  std::memcpy(control.data + kLinkFolder, folder.data(), std::min(folder.size(), kLinkFolderMax - 1));
+  std::memcpy(block + kLinkFolder, folder.data(), std::min(folder.size(), kLinkFolderMax - 1));
 
   std::string program = (std::filesystem::path(e.options.game_dir) / kCompilerPath).string();
-  char* argv[] = {program.data(), const_cast<char*>(kCompilerArgument), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, e.options.game_dir.empty() ? "." : e.options.game_dir.c_str());
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
+  ChildProcess compiler;
+  if (!compiler.Start(program, {kCompilerArgument}, e.options.game_dir.empty() ? "." : e.options.game_dir)) {
     ShowLinkMessage(e, "VEL-TANコンパイラを起動できませんでした。");
     return 1;
   }
-  auto exited = [&]() {
-    int status;
-    return waitpid(pid, &status, WNOHANG) == pid;
-  };
   // Wait for the compiler to answer; a compiler that ends without answering ends the engine.
   Pause10Ms();
-  while (Word(control.data, kLinkReady) != 1) {
-    if (exited()) return 1;
+  while (Word(block, kLinkReady) != 1) {
+    if (compiler.HasExited()) return 1;
     Pause10Ms();
   }
-  uint32_t file_bytes = LoadU32(control.data + kLinkFileBytes);
-  Section files;
-  if (!files.Create(CompilerLinkName(2, long(getpid())), file_bytes == 0 ? 16 : file_bytes)) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+  uint32_t file_bytes = LoadU32(block + kLinkFileBytes);
+  SharedMemory files;
+  if (!files.Create(CompilerLinkName(2, CurrentProcessId()), file_bytes == 0 ? 16 : file_bytes)) {
+    compiler.Terminate();
     ShowLinkMessage(e, "VEL-TANコンパイラとデータ通信が出来ませんでした。");
     return -1;
   }
-  SetWord(control.data, kLinkAcknowledged, 1);
-  while (!exited()) Pause10Ms();
-  uint32_t file_count = LoadU32(control.data + kLinkFileCount);
-  if (file_count > 0 && file_bytes > 0) TakeFiles(e, files.data, files.size, file_count);
-  control.data[kLinkControlSize - 1] = 0;
-  std::string project(reinterpret_cast<const char*>(control.data + kLinkFolder));
-  if (Word(control.data, kLinkResult) != 1) return 1;
+  SetWord(block, kLinkAcknowledged, 1);
+  while (!compiler.HasExited()) Pause10Ms();
+  uint32_t file_count = LoadU32(block + kLinkFileCount);
+  if (file_count > 0 && file_bytes > 0) TakeFiles(e, files.data(), files.size(), file_count);
+  block[kLinkControlSize - 1] = 0;
+  std::string project(reinterpret_cast<const char*>(block + kLinkFolder));
+  if (Word(block, kLinkResult) != 1) return 1;
   e.config.project_folder = Utf8ToSjisLossy(project);
   return 0;
 }

@@ -4,8 +4,6 @@
 
 #include "commands/dispatch_table.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -19,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/single_instance.h"
 #include "graphics/graphics.h"
+#include "platform/process.h"
 #include "present/present.h"
 #include "vm/script_system.h"
 #include "window/main_window.h"
@@ -108,8 +107,8 @@ bool ParseCommandLine(Engine& e, const std::vector<std::string>& args, std::stri
   std::error_code ec;
   std::string folder = o.game_dir;
   if (folder.empty()) {
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    folder = ec ? std::string(".") : self.parent_path().string();
+    std::string self = ExecutablePath();
+    folder = self.empty() ? std::string(".") : std::filesystem::path(self).parent_path().string();
   }
   std::filesystem::path abs = std::filesystem::absolute(folder, ec).lexically_normal();
   std::string game = abs.string();
@@ -256,9 +255,8 @@ void ShutdownEngine(Engine& e) {
   }
   if (e.life.restart_requested) {
     std::vector<std::string> argv = e.options.args;
-    std::error_code ec;
-    std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-    if (!ec && !argv.empty()) argv[0] = self;
+    std::string self = ExecutablePath();
+    if (!self.empty() && !argv.empty()) argv[0] = self;
     e.host->StartProcess(argv);
   }
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/bytes.h"
-#include "engine/error_report.h"
 #include "graphics/image_decode.h"
 
 namespace vt {
@@ -12,19 +11,14 @@ namespace {
 constexpr size_t kFileHeader = 14;
 constexpr size_t kInfoHeader = 40;
 
-int Fail(Engine& e, ErrorCode code, const std::string& name) {
-  ReportScriptError(e, code, true, {name});
-  return -1;
-}
-
 }  // namespace
 
-int DecodeBmp(Engine& e, DecodedImage& image, const ResourceFile& file, const std::string& name) {
+ImageDecodeResult DecodeBmp(DecodedImage& image, const ResourceFile& file) {
   const uint8_t* data = file.data.data();
   const size_t size = file.data.size();
-  if (size < kFileHeader + kInfoHeader || data[0] != 'B' || data[1] != 'M') return Fail(e, 100070, name);
+  if (size < kFileHeader + kInfoHeader || data[0] != 'B' || data[1] != 'M') return ImageFailure(100070);
   const uint32_t offset = LoadU32(data + 10);
-  if (offset < 11) return Fail(e, 100080, name);
+  if (offset < 11) return ImageFailure(100080);
   const uint8_t* info = data + kFileHeader;
   const uint32_t header_size = LoadU32(info);
   const int32_t width = LoadI32(info + 4);
@@ -32,9 +26,9 @@ int DecodeBmp(Engine& e, DecodedImage& image, const ResourceFile& file, const st
   const int bits = LoadU16(info + 14);
   const uint32_t compression = LoadU32(info + 16);
   const uint32_t colours_used = LoadU32(info + 32);
-  if (width > kMaxImageSide || height > kMaxImageSide || width < 0) return Fail(e, 100091, name);
-  if (height < 0) return Fail(e, 100092, name);
-  if ((bits == 4 || bits == 8) && compression != 0) return Fail(e, 100090, name);
+  if (width > kMaxImageSide || height > kMaxImageSide || width < 0) return ImageFailure(100091);
+  if (height < 0) return ImageFailure(100092);
+  if ((bits == 4 || bits == 8) && compression != 0) return ImageFailure(100090);
 
   // Rows must lie inside the file; the last row may lack its padding.
   const size_t row_bytes = (size_t(width) * size_t(bits) + 7) / 8;
@@ -42,7 +36,7 @@ int DecodeBmp(Engine& e, DecodedImage& image, const ResourceFile& file, const st
   const bool decodable = bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32;
   if (decodable && height > 0 && width > 0 &&
       (offset > size || stride * size_t(height - 1) + row_bytes > size - offset))
-    return Fail(e, 100080, name);
+    return ImageFailure(100080);
 
   // The palette follows the information header (a larger V4/V5 header moves it along).
   uint32_t palette[256];
@@ -56,8 +50,8 @@ int DecodeBmp(Engine& e, DecodedImage& image, const ResourceFile& file, const st
       palette[i] = LoadU32(data + at + 4 * i) | 0xFF000000u;
   }
 
-  if (!AllocatePixels(image, width, height)) return Fail(e, 100010, name);
-  if (!decodable) return 0;
+  if (!AllocatePixels(image, width, height)) return ImageFailure(100010);
+  if (!decodable) return {};
   if (bits == 32) image.has_alpha = 1;
   for (int32_t r = 0; r < height; ++r) {
     const uint8_t* src = data + offset + stride * size_t(r);
@@ -76,7 +70,7 @@ int DecodeBmp(Engine& e, DecodedImage& image, const ResourceFile& file, const st
       }
     }
   }
-  return 0;
+  return {};
 }
 
 }  // namespace vt

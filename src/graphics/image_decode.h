@@ -1,12 +1,14 @@
 // The image decoders: Windows bitmaps and GIF by our own code, PNG through libpng and JPEG
 // through libjpeg, plus the refusal of Photoshop files. Each turns a file held in memory into a
 // BGRA straight-alpha pixel buffer of 4·w·(h+1)+4 bytes (one spare row and pixel after the
-// image) and reports its own errors with the image's name and the halt flag.
+// image), or says why it could not; the caller reports the reason with the image's name (the
+// decoders need no engine, so fuzz targets and tools run them alone).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/error_report.h"
 #include "graphics/layer_tree.h"
 #include "resources/resource.h"
 
@@ -45,13 +47,25 @@ inline uint32_t* PixelRow(DecodedImage& image, int32_t y) {
   return reinterpret_cast<uint32_t*>(image.pixels.bytes()) + size_t(y) * size_t(image.width);
 }
 
-// The decoders: 0 success, non-zero failure (already reported, except where LoadImage reports
-// 100210 and 100215 for JPEG and GIF). `name` is the image name used in messages.
-int DecodeBmp(Engine& e, DecodedImage& image, const ResourceFile& file, const std::string& name);
-int DecodePng(Engine& e, DecodedImage& image, const ResourceFile& file, const std::string& name);
-int DecodeJpeg(Engine& e, DecodedImage& image, const ResourceFile& file, const std::string& name);
-int DecodeGif(Engine& e, DecodedImage& image, const ResourceFile& file, const std::string& name);
-int RefusePhotoshop(Engine& e, const ResourceFile& file, const std::string& name);
+// Why a decode failed: `error` is the error to report with the image's name (0: success), and
+// `detail`, when not 0, a more precise reason reported just before it (a JPEG too large, or a GIF
+// too large or without the memory for it, reports that, then its format's error).
+struct ImageDecodeResult {
+  ErrorCode error = 0;
+  ErrorCode detail = 0;
+  bool ok() const { return error == 0; }
+};
+inline ImageDecodeResult ImageFailure(ErrorCode error, ErrorCode detail = 0) { return {error, detail}; }
+
+// The decoders. A failed decode may leave `image` partly changed (LoadLayerImage decodes into an
+// image of its own, so a layer keeps its picture).
+ImageDecodeResult DecodeBmp(DecodedImage& image, const ResourceFile& file);
+ImageDecodeResult DecodePng(DecodedImage& image, const ResourceFile& file);
+ImageDecodeResult DecodeJpeg(DecodedImage& image, const ResourceFile& file);
+ImageDecodeResult DecodeGif(DecodedImage& image, const ResourceFile& file);
+// Decodes bytes already in memory by `file.file_type` (kFileBmp ...): Photoshop files are refused
+// (100220) and other types are no image (100030, reported with the layer command's name).
+ImageDecodeResult DecodeImage(DecodedImage& image, const ResourceFile& file);
 
 // Gives invisible pixels a mid grey so that filtering never pulls black out of them.
 void ReplaceTransparentPixels(DecodedImage& image);
@@ -64,8 +78,8 @@ int LoadImage(Engine& e, DecodedImage& image, const std::string& name);
 // frames (the record's frame list is reused); on failure the record is left as it was.
 int LoadLayerImage(Engine& e, LayerRecord& record, const std::string& name);
 
-// Decodes bytes already in memory by `file_type` (kFileBmp ...), as LoadImage does after the
-// lookup. Used by LoadImage, tests and fuzz targets.
+// DecodeImage, reporting a failure with the image's `name` as LoadImage does after the lookup:
+// 0 success, -1 failure (reported). Used by LoadImage and tests.
 int DecodeImageBytes(Engine& e, DecodedImage& image, const ResourceFile& file, const std::string& name);
 
 }  // namespace vt

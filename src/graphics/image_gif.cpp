@@ -7,7 +7,6 @@
 #include <new>
 
 #include "common/bytes.h"
-#include "engine/error_report.h"
 #include "graphics/image_decode.h"
 
 namespace vt {
@@ -154,14 +153,14 @@ void ReadPalette(ByteReader& in, uint8_t palette[768], int packed) {
   if (p) std::memcpy(palette, p, entries * 3);
 }
 
-int Fail(Engine& e, ErrorCode code, const std::string& name) {
-  ReportScriptError(e, code, true, {name});
-  return -1;
-}
+// Every failure ends with the GIF error; a size or memory refusal says so first.
+constexpr ErrorCode kGifError = 100215;
+ImageDecodeResult Malformed() { return ImageFailure(kGifError); }
+ImageDecodeResult Refused(ErrorCode why) { return ImageFailure(kGifError, why); }
 
 }  // namespace
 
-int DecodeGif(Engine& e, DecodedImage& image, const ResourceFile& file, const std::string& name) {
+ImageDecodeResult DecodeGif(DecodedImage& image, const ResourceFile& file) {
   ByteReader in(file.data.data(), file.data.size());
   in.Skip(6);
   const int32_t screen_w = in.U16();
@@ -170,44 +169,44 @@ int DecodeGif(Engine& e, DecodedImage& image, const ResourceFile& file, const st
   in.Skip(2);  // background index and aspect ratio
   uint8_t palette[768] = {};
   if (packed & 0x80) ReadPalette(in, palette, packed);
-  if (!in.ok()) return -1;
-  if (screen_w > kMaxImageSide || screen_h > kMaxImageSide) return Fail(e, 100091, name);
+  if (!in.ok()) return Malformed();
+  if (screen_w > kMaxImageSide || screen_h > kMaxImageSide) return Refused(100091);
   try {
     if (image.gif_frames.empty()) image.gif_frames.resize(kMaxGifFrames);
   } catch (const std::bad_alloc&) {
-    return Fail(e, 100010, name);
+    return Refused(100010);
   }
 
   FrameControl control;
   size_t frame_count = 0, frame_bytes = 0;
   for (;;) {
     const uint8_t block = in.U8();
-    if (!in.ok()) return -1;
+    if (!in.ok()) return Malformed();
     if (block == ';') break;
     if (block == ',') {
       const uint32_t left = in.U16(), top = in.U16(), w = in.U16(), h = in.U16();
       const int desc = in.U8();
       if (desc & 0x80) ReadPalette(in, palette, desc);
-      if (!in.ok()) return -1;
-      if (w > uint32_t(kMaxImageSide) || h > uint32_t(kMaxImageSide)) return Fail(e, 100091, name);
+      if (!in.ok()) return Malformed();
+      if (w > uint32_t(kMaxImageSide) || h > uint32_t(kMaxImageSide)) return Refused(100091);
       // Frames beyond the list's capacity are decoded into a scratch block and dropped.
       PixelBuffer scratch;
       PixelBuffer& frame = frame_count < size_t(kMaxGifFrames) ? image.gif_frames[frame_count] : scratch;
       const size_t bytes = kGifFrameHeader + size_t(w) * h;
       frame_bytes += bytes;
-      if (frame_bytes > kMaxFrameBytes) return Fail(e, 100010, name);
+      if (frame_bytes > kMaxFrameBytes) return Refused(100010);
       frame.data.reset(new (std::nothrow) uint8_t[bytes]());
       frame.size = frame.data ? bytes : 0;
-      if (!frame.data) return Fail(e, 100010, name);
+      if (!frame.data) return Refused(100010);
       const uint32_t fields[9] = {left, top, w, h, control.disposal, control.transparent_flag,
                                   control.delay, control.transparent_index, control.loop_count};
       for (int i = 0; i < 9; ++i) StoreU32(frame.bytes() + 4 * i, fields[i]);
       std::memcpy(frame.bytes() + kGifFramePalette, palette, 768);
-      if (!DecodeLzw(in, frame.bytes() + kGifFrameIndices, w, h, RowOrder(h, desc & 0x40))) return -1;
+      if (!DecodeLzw(in, frame.bytes() + kGifFrameIndices, w, h, RowOrder(h, desc & 0x40))) return Malformed();
       ++frame_count;
       continue;
     }
-    if (block != '!') return -1;
+    if (block != '!') return Malformed();
     const uint8_t label = in.U8();
     SubBlockReader blocks(in);
     uint8_t data[255];
@@ -231,15 +230,15 @@ int DecodeGif(Engine& e, DecodedImage& image, const ResourceFile& file, const st
       // The identifier block, then the loop count in the block after it.
       if (read_sub_block() && read_sub_block() && n >= 3) control.loop_count = LoadU16(data + 1);
     } else if (label != 0xFE && label != 0x01) {
-      return -1;
+      return Malformed();
     }
-    if (!in.ok() || (!terminated && !blocks.Finish())) return -1;
+    if (!in.ok() || (!terminated && !blocks.Finish())) return Malformed();
   }
   for (size_t i = frame_count; i < image.gif_frames.size(); ++i) image.gif_frames[i].reset();
 
-  if (!AllocatePixels(image, screen_w, screen_h)) return Fail(e, 100010, name);
+  if (!AllocatePixels(image, screen_w, screen_h)) return Refused(100010);
   image.has_alpha = uint8_t(control.transparent_flag);
-  if (frame_count == 0) return 0;
+  if (frame_count == 0) return {};
   const uint8_t* f = image.gif_frames[0].bytes();
   const uint32_t left = LoadU32(f), top = LoadU32(f + 4), w = LoadU32(f + 8), h = LoadU32(f + 12);
   const bool transparent = LoadU32(f + 20) != 0;
@@ -254,7 +253,7 @@ int DecodeGif(Engine& e, DecodedImage& image, const ResourceFile& file, const st
       dst[left + x] = alpha | (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
     }
   }
-  return 0;
+  return {};
 }
 
 }  // namespace vt

@@ -6,11 +6,14 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "engine/error_report.h"
 #include "graphics/image_decode.h"
 
 namespace vt {
 namespace {
+
+// Every failure, a cut or broken file as well as one without memory to decode it, is this error;
+// a file too large says so first.
+constexpr ErrorCode kJpegError = 100210;
 
 struct ErrorManager {
   jpeg_error_mgr base;
@@ -85,7 +88,7 @@ JpegResult DecodeScanlines(jpeg_decompress_struct& cinfo, ErrorManager& errors, 
 
 }  // namespace
 
-int DecodeJpeg(Engine& e, DecodedImage& image, const ResourceFile& file, const std::string& name) {
+ImageDecodeResult DecodeJpeg(DecodedImage& image, const ResourceFile& file) {
   jpeg_decompress_struct cinfo{};
   ErrorManager errors{};
   cinfo.err = jpeg_std_error(&errors.base);
@@ -93,7 +96,7 @@ int DecodeJpeg(Engine& e, DecodedImage& image, const ResourceFile& file, const s
   errors.base.emit_message = OnMessage;
   if (setjmp(errors.jump)) {
     jpeg_destroy_decompress(&cinfo);
-    return -2;
+    return ImageFailure(kJpegError);
   }
   jpeg_create_decompress(&cinfo);
   MemorySource source{};
@@ -108,10 +111,9 @@ int DecodeJpeg(Engine& e, DecodedImage& image, const ResourceFile& file, const s
   JpegResult result = DecodeScanlines(cinfo, errors, image);
   jpeg_destroy_decompress(&cinfo);
   switch (result) {
-    case JpegResult::Ok: return 0;
-    case JpegResult::TooLarge: ReportScriptError(e, 100091, true, {name}); return -1;
-    case JpegResult::NoMemory: return -3;
-    default: return -2;
+    case JpegResult::Ok: return {};
+    case JpegResult::TooLarge: return ImageFailure(kJpegError, 100091);
+    default: return ImageFailure(kJpegError);
   }
 }
 

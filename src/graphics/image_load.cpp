@@ -1,5 +1,6 @@
 // LoadImage: from a script's image name to decoded pixels. Resolves the name, picks the decoder
-// by file type, refuses Photoshop files and leaves transparent pixels mid grey.
+// by file type, refuses Photoshop files, reports why a decode failed and leaves transparent
+// pixels mid grey.
 #include <cstring>
 
 #include "common/bytes.h"
@@ -39,31 +40,25 @@ void ReplaceTransparentPixels(DecodedImage& image) {
     if (p[3] == 0) StoreU32(p, kTransparentPixel);
 }
 
-int RefusePhotoshop(Engine& e, const ResourceFile& file, const std::string& name) {
-  ReportScriptError(e, 100220, true, {name});
-  return -1;
+ImageDecodeResult DecodeImage(DecodedImage& image, const ResourceFile& file) {
+  switch (file.file_type) {
+    case kFileBmp: return DecodeBmp(image, file);
+    case kFilePng: return DecodePng(image, file);
+    case kFileJpg: return DecodeJpeg(image, file);
+    case kFileGif: return DecodeGif(image, file);
+    case kFilePsd: return ImageFailure(100220);  // Photoshop files are named but never decoded
+    default: return ImageFailure(100030);
+  }
 }
 
 int DecodeImageBytes(Engine& e, DecodedImage& image, const ResourceFile& file, const std::string& name) {
-  switch (file.file_type) {
-    case kFileBmp:
-      return DecodeBmp(e, image, file, name);
-    case kFilePng:
-      return DecodePng(e, image, file, name);
-    case kFileJpg:
-      if (DecodeJpeg(e, image, file, name) == 0) return 0;
-      ReportScriptError(e, 100210, true, {name});
-      return -1;
-    case kFileGif:
-      if (DecodeGif(e, image, file, name) == 0) return 0;
-      ReportScriptError(e, 100215, true, {name});
-      return -1;
-    case kFilePsd:
-      return RefusePhotoshop(e, file, name);
-    default:
-      ReportScriptError(e, 100030, true, {kLayerPropertyCommand, name});
-      return -1;
-  }
+  const ImageDecodeResult r = DecodeImage(image, file);
+  if (r.ok()) return 0;
+  if (r.detail != 0) ReportScriptError(e, r.detail, true, {name});
+  // "Not an image" names the command that asked for one as well.
+  if (r.error == 100030) ReportScriptError(e, r.error, true, {kLayerPropertyCommand, name});
+  else ReportScriptError(e, r.error, true, {name});
+  return -1;
 }
 
 int LoadImage(Engine& e, DecodedImage& image, const std::string& name) {

@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "engine/error_report.h"
 #include "graphics/image_decode.h"
 
 namespace vt {
@@ -65,24 +64,23 @@ RowResult DecodeRows(png_structp png, png_infop info, DecodedImage& image) {
 
 }  // namespace
 
-int DecodePng(Engine& e, DecodedImage& image, const ResourceFile& file, const std::string& name) {
+ImageDecodeResult DecodePng(DecodedImage& image, const ResourceFile& file) {
   // libpng refuses a header built for another release, so the version is always our own.
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    ReportScriptError(e, 100200, true, {name});
-    return -1;
+    return ImageFailure(100200);
   }
   MemorySource source{file.data.data(), file.data.size(), 0};
   png_set_read_fn(png, &source, ReadFromMemory);
   RowResult result = DecodeRows(png, info, image);
   png_destroy_read_struct(&png, &info, nullptr);
   switch (result) {
-    case RowResult::Ok: return 0;
-    case RowResult::TooLarge: ReportScriptError(e, 100091, true, {name}); return -1;
-    case RowResult::NoMemory: ReportScriptError(e, 100010, true, {name}); return -1;
-    default: ReportScriptError(e, 100200, true, {name}); return -1;
+    case RowResult::Ok: return {};
+    case RowResult::TooLarge: return ImageFailure(100091);
+    case RowResult::NoMemory: return ImageFailure(100010);
+    default: return ImageFailure(100200);
   }
 }
 

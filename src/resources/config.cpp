@@ -1,15 +1,11 @@
 // Reading the project configuration and the player's settings file, and the folder probes.
 #include "resources/config.h"
 
-#include <cstdio>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "common/bytes.h"
 #include "common/sjis.h"
 #include "engine/engine.h"
 #include "engine/error_report.h"
+#include "platform/files.h"
 #include "resources/resource.h"
 
 namespace vt {
@@ -125,18 +121,18 @@ void ProbeWritableFolder(Engine& e) {
   std::string probe = e.resources.base_folder + "vtcfg.ini";
   // Create the probe only if it is not there: a file of that name that belongs to someone
   // else must never be deleted by the probe.
-  int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (fd >= 0) {
-    close(fd);
-    unlink(probe.c_str());
-    e.config.folder_read_only = 0;
-    return;
+  switch (CreateNewFile(probe)) {
+    case NewFileResult::Created:
+      RemoveFile(probe);
+      e.config.folder_read_only = 0;
+      return;
+    case NewFileResult::AlreadyExists:
+      e.config.folder_read_only = IsWritable(probe) ? 0 : 1;
+      return;
+    case NewFileResult::Failed:
+      e.config.folder_read_only = 1;
+      return;
   }
-  if (errno == EEXIST) {
-    e.config.folder_read_only = access(probe.c_str(), W_OK) == 0 ? 0 : 1;
-    return;
-  }
-  e.config.folder_read_only = 1;
 }
 
 void SetSaveFolder(Engine& e) { e.config.save_folder = "save\\"; }

@@ -2,9 +2,6 @@
 // table with its duplicate check) and looking names up in it.
 #include "resources/pack_directory.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
@@ -13,6 +10,7 @@
 #include "common/sjis.h"
 #include "engine/engine.h"
 #include "engine/error_report.h"
+#include "platform/files.h"
 #include "resources/pack_file.h"
 #include "resources/pack_format.h"
 #include "resources/resource.h"
@@ -64,15 +62,9 @@ std::string EnginePathOf(const std::string& host_path) {
   return s;
 }
 
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool IsDirectory(const std::string& path) { return GetFileKind(path) == FileKind::Folder; }
 
-bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool IsRegularFile(const std::string& path) { return GetFileKind(path) == FileKind::File; }
 
 }  // namespace
 
@@ -121,11 +113,7 @@ int ScanPackFolders(Engine& e) {
   PackArchive updates[10];
   for (size_t q = 0; q < queue.size(); ++q) {
     const Folder folder = queue[q];
-    std::vector<std::string> names;
-    if (DIR* dir = opendir((base + folder.host).empty() ? "." : (base + folder.host).c_str())) {
-      while (dirent* ent = readdir(dir)) names.emplace_back(ent->d_name);
-      closedir(dir);
-    }
+    std::vector<std::string> names = ListFolder(base + folder.host);
     // The listing order of the file system is arbitrary; sorting makes archive order repeatable.
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
+
 namespace vt {
 
 class PackFile {
@@ -18,14 +20,14 @@ class PackFile {
   // Opens a host file for reading; the archive starts `base` bytes into it.
   bool Open(const std::string& host_path, uint64_t base = 0);
   void Close();
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return file_.is_open(); }
   // Bytes from the archive start to the end of the file.
   uint64_t size() const { return size_; }
   // Reads exactly n bytes at an archive offset; false when they are not all there.
   bool ReadAt(uint64_t offset, void* out, size_t n) const;
 
  private:
-  int fd_ = -1;
+  ReadOnlyFile file_;
   uint64_t base_ = 0;
   uint64_t size_ = 0;
 };

@@ -2,45 +2,25 @@
 // case-insensitively on disk, and the read of each source into the caller's buffer.
 #include "resources/resource.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <cstdio>
-
 #include "common/sjis.h"
 #include "engine/engine.h"
 #include "engine/error_report.h"
+#include "platform/files.h"
 #include "resources/pack_directory.h"
 
 namespace vt {
 namespace {
-
-bool IsFile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // Finds one path component in `folder` ignoring ASCII case; the CP932 name is also tried in
 // its UTF-8 form, since files on this platform are named in UTF-8.
 std::string MatchComponent(const std::string& folder, const std::string& sjis_name) {
   std::string utf8 = SjisToUtf8Lossy(sjis_name);
   // The exact spelling is the common case: no folder scan needed.
-  for (const std::string& candidate : {sjis_name, utf8}) {
-    struct stat st;
-    if (stat((folder + candidate).c_str(), &st) == 0) return candidate;
-  }
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return "";
-  std::string found;
-  while (dirent* ent = readdir(dir)) {
-    std::string n = ent->d_name;
-    if (EqualsIgnoreAsciiCase(n, sjis_name) || EqualsIgnoreAsciiCase(n, utf8)) {
-      found = n;
-      break;
-    }
-  }
-  closedir(dir);
-  return found;
+  for (const std::string& candidate : {sjis_name, utf8})
+    if (GetFileKind(folder + candidate) != FileKind::Missing) return candidate;
+  for (const std::string& n : ListFolder(folder))
+    if (EqualsIgnoreAsciiCase(n, sjis_name) || EqualsIgnoreAsciiCase(n, utf8)) return n;
+  return "";
 }
 
 const char* const kImageExtensions[] = {"", ".png", ".bmp", ".jpg", ".gif"};
@@ -97,34 +77,20 @@ int Lookup(Engine& e, const std::string& name, ResourceFile& file, bool report, 
 }
 
 int ReadLoose(Engine& e, ResourceFile& file, const std::string& name, bool report) {
-  FILE* f = std::fopen(file.loose_path.c_str(), "rb");
-  if (!f) {
-    if (report) ReportError(e, 104010, false, {name});
-    return -3;
+  // The engine keeps sizes in 32 bits: a larger file cannot be opened as a resource.
+  switch (ReadWholeFile(file.loose_path, file.data, 0x7FFFFFFF)) {
+    case FileReadResult::Ok:
+      return 0;
+    case FileReadResult::CannotOpen:
+    case FileReadResult::TooLarge:
+      if (report) ReportError(e, 104010, false, {name});
+      return -3;
+    case FileReadResult::NoMemory:
+      if (report) ReportError(e, 104030, false, {name});
+      return -3;
+    default:
+      return -3;
   }
-  std::setvbuf(f, nullptr, _IONBF, 0);
-  std::fseek(f, 0, SEEK_END);
-  long len = std::ftell(f);
-  std::fseek(f, 0, SEEK_SET);
-  if (len < 0 || len > 0x7FFFFFFF) {
-    std::fclose(f);
-    if (report) ReportError(e, 104010, false, {name});
-    return -3;
-  }
-  try {
-    file.data.resize(size_t(len));
-  } catch (const std::bad_alloc&) {
-    std::fclose(f);
-    if (report) ReportError(e, 104030, false, {name});
-    return -3;
-  }
-  size_t got = len > 0 ? std::fread(file.data.data(), 1, size_t(len), f) : 0;
-  std::fclose(f);
-  if (got != size_t(len)) {
-    file.data.clear();
-    return -3;
-  }
-  return 0;
 }
 
 }  // namespace
@@ -160,7 +126,7 @@ std::string FindLooseFile(const std::string& base, const std::string& name) {
     std::string match = MatchComponent(path, part);
     if (match.empty()) return "";
     path += match;
-    if (last) return IsFile(path) ? path : "";
+    if (last) return GetFileKind(path) == FileKind::File ? path : "";
     path += "/";
     start = end + 1;
   }
@@ -168,15 +134,7 @@ std::string FindLooseFile(const std::string& base, const std::string& name) {
 }
 
 bool ReadHostFile(const std::string& path, std::vector<uint8_t>& out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  out.clear();
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+  return ReadWholeFile(path, out) == FileReadResult::Ok;
 }
 
 int OpenResource(Engine& e, ResourceFile& file, const std::string& name, bool report, bool lookup) {

@@ -1,12 +1,9 @@
-// Byte layout of save files and the crash-safe writer.
+// Byte layout of save files: records, payloads and the slot index.
 #include "saves/save_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -258,56 +255,6 @@ int CompleteSaveFileName(const std::string& name, std::string& out) {
   }
   if (n.size() < 3 || n.compare(n.size() - 3, 3, ".sd") != 0) n += ".sd";
   out = n;
-  return 0;
-}
-
-int WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, const WriteFaults* faults) {
-  auto fails = [&](WriteFaults::Step s) { return faults && faults->fail_at == s; };
-  std::string temp = path + ".tmp";
-  int fd = fails(WriteFaults::Open) ? -1 : open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fails(WriteFaults::Open) ? faults->error : errno;
-  auto abandon = [&](int error) {
-    close(fd);
-    unlink(temp.c_str());
-    return error;
-  };
-  // A write failure is injected halfway through the file; a crash after a given byte count.
-  size_t limit = bytes.size();
-  if (fails(WriteFaults::Write)) limit = bytes.size() / 2;
-  if (faults && faults->crash_after_bytes >= 0) limit = std::min(limit, size_t(faults->crash_after_bytes));
-  size_t done = 0;
-  while (done < limit) {
-    ssize_t n = write(fd, bytes.data() + done, limit - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return abandon(errno);
-    }
-    done += size_t(n);
-  }
-  if (faults && faults->crash_after_bytes >= 0) {
-    // A crash leaves the half-written temporary file behind and never reaches the rename.
-    close(fd);
-    return faults->error;
-  }
-  if (fails(WriteFaults::Write)) return abandon(faults->error);
-  if (fails(WriteFaults::Flush) || fsync(fd) != 0) return abandon(fails(WriteFaults::Flush) ? faults->error : errno);
-  if (fails(WriteFaults::Close)) return abandon(faults->error);
-  if (close(fd) != 0) {
-    unlink(temp.c_str());
-    return errno;
-  }
-  if (fails(WriteFaults::Rename) || rename(temp.c_str(), path.c_str()) != 0) {
-    int error = fails(WriteFaults::Rename) ? faults->error : errno;
-    unlink(temp.c_str());
-    return error;
-  }
-  // Make the rename itself durable.
-  std::string folder = path.substr(0, path.find_last_of('/') + 1);
-  int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
   return 0;
 }
 

@@ -1,11 +1,14 @@
 // Save files: up to 1024 numbered slots, each one zlib-compressed record of a script variable or
 // a layer image. This file owns the byte layout (records, payloads, the "VTSD" file with its slot
-// index) and the crash-safe writer; the script commands that stage and load slots sit on top.
+// index); the crash-safe writer is the platform's WriteFileAtomically (platform/files.h). The
+// script commands that stage and load slots sit on top.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace vt {
 
@@ -68,18 +71,5 @@ int ComposeSaveFile(const std::vector<uint8_t>* existing, const SaveStaging& sta
 // Lower-cases, turns "/" into "\", refuses names with "\" (102150) or over 32 bytes (102160),
 // and appends ".sd" unless present. 0 on success.
 int CompleteSaveFileName(const std::string& name, std::string& out);
-
-// Failure injection for the writer's steps (tests): the step that fails with `error`, or a crash
-// that stops the writer after `crash_after_bytes` bytes of the new file, leaving its debris.
-struct WriteFaults {
-  enum Step { None, Open, Write, Flush, Close, Rename };
-  Step fail_at = None;
-  int error = 5;  // EIO
-  long crash_after_bytes = -1;
-};
-// Writes `bytes` beside `path` in a temporary file, flushes it to disk and renames it over
-// `path`, so a failure at any point leaves the previous file whole. 0, or the errno.
-int WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
-                        const WriteFaults* faults = nullptr);
 
 }  // namespace vt

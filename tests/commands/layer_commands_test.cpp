@@ -58,7 +58,10 @@ struct LayerCommands : ::testing::Test {
   HeadlessHost host;
   std::unique_ptr<Engine> engine;
   TestFolder dir;
-  void SetUp() override { host.SetQuiet(true); }
+  void SetUp() override {
+    host.SetQuiet(true);
+    host.KeepMessageBoxes(true);
+  }
 
   // Compiles `body` (run from SYSTEM_START, then idle) and runs a fresh engine for 3 frames.
   int Run(const std::string& body) {

@@ -27,7 +27,10 @@ std::vector<uint8_t> MessageFile(const std::vector<std::pair<int32_t, std::strin
 struct ErrorReportTest : ::testing::Test {
   HeadlessHost host;
   Engine engine{host};
-  void SetUp() override { host.SetQuiet(true); }
+  void SetUp() override {
+    host.SetQuiet(true);
+    host.KeepMessageBoxes(true);
+  }
 };
 
 TEST_F(ErrorReportTest, BuiltInTextWinsOverTheFileAndUnknownCodesFallBack) {

@@ -16,7 +16,10 @@ struct LifecycleTest : ::testing::Test {
   HeadlessHost host;
   Engine engine{host};
   TestFolder dir;
-  void SetUp() override { host.SetQuiet(true); }
+  void SetUp() override {
+    host.SetQuiet(true);
+    host.KeepMessageBoxes(true);
+  }
   int Run(std::vector<std::string> args) {
     args.insert(args.begin(), "veltan");
     args.insert(args.begin() + 1, {"--headless", "--game", dir.path()});
@@ -77,6 +80,7 @@ struct WindowRequestTest : ::testing::Test {
   Engine engine{host};
   void SetUp() override {
     host.SetQuiet(true);
+    host.KeepMessageBoxes(true);
     ASSERT_EQ(CreateMainWindow(engine), 1);
   }
   void Close() {

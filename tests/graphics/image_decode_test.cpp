@@ -190,5 +190,39 @@ TEST(ImageDecode, PngWiderThanTheLimitIsRefused) {
   EXPECT_EQ(f.LastError(), 100091);
 }
 
+// The decoders run without an engine: each failure carries the error to report and, for a JPEG
+// or GIF refused for its size, the reason reported before it, in that order when reported.
+TEST(ImageDecode, FailuresCarryTheirErrorsWithoutAnEngine) {
+  std::vector<uint8_t> big_gif = ReadFixture("gif_frames.gif");
+  big_gif[6] = 0x01;
+  big_gif[7] = 0x21;  // 8449 pixels wide
+  struct Row { const char* what; uint8_t type; std::vector<uint8_t> bytes; ErrorCode error, detail; };
+  const Row rows[] = {
+      {"bitmap", kFileBmp, ReadFixture("bmp24.bmp"), 0, 0},
+      {"cut bitmap", kFileBmp, {'B', 'M'}, 100070, 0},
+      {"empty JPEG", kFileJpg, {}, 100210, 0},
+      {"GIF too large", kFileGif, big_gif, 100215, 100091},
+      {"Photoshop", kFilePsd, {'8', 'B', 'P', 'S'}, 100220, 0},
+      {"no image", kFileWav, {1, 2, 3}, 100030, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ResourceFile file;
+    file.data = r.bytes;
+    file.file_type = r.type;
+    DecodedImage image;
+    ImageDecodeResult result = DecodeImage(image, file);
+    EXPECT_EQ(result.ok(), r.error == 0);
+    EXPECT_EQ(result.error, r.error);
+    EXPECT_EQ(result.detail, r.detail);
+  }
+  DecodeFixture f;
+  DecodedImage image;
+  ASSERT_NE(f.Decode(big_gif, "a.gif", image), 0);
+  ASSERT_EQ(f.engine.errors.history.size(), 2u);
+  EXPECT_EQ(f.engine.errors.history[0].first, 100091);
+  EXPECT_EQ(f.engine.errors.history[1].first, 100215);
+}
+
 }  // namespace
 }  // namespace vt

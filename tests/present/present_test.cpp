@@ -23,6 +23,7 @@ struct PresentFixture : testing::Test {
 
   void SetUp() override {
     host.SetQuiet(true);
+    host.KeepMessageBoxes(true);
     WindowSpec spec;
     spec.width = 40;
     spec.height = 30;
@@ -131,6 +132,7 @@ TEST_F(PresentFixture, GpuFrameFailureFallsBackForGood) {
   for (const Case& c : cases) {
     HeadlessHost h;
     h.SetQuiet(true);
+    h.KeepMessageBoxes(true);
     h.CreateMainWindow({"", 40, 30});
     Engine en(h);
     en.windows.windows[0].exists = 1;

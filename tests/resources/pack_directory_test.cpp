@@ -1,6 +1,6 @@
 // Building the pack directory from a game folder: which archives are found, in what order,
 // update archives, duplicates, versions, the limits, and the errors of reading entries.
-#include <unistd.h>
+#include <filesystem>
 
 #include "common/bytes.h"
 #include "common/checksum.h"
@@ -162,7 +162,7 @@ TEST_F(PackDirectoryTest, EntryReadErrorsAreReportedWithTheirArguments) {
   EXPECT_NE(e().errors.history[0].second.find("PacFile = .\\g.vpf\nFile = bad.txt"), std::string::npos);
   EXPECT_FALSE(e().life.quit_flag);
   // The archive disappears after start-up: the lookup cannot open it.
-  unlink(Path("g.vpf").c_str());
+  std::filesystem::remove(Path("g.vpf"));
   ResourceFile f;
   EXPECT_EQ(FindPackEntry(e(), "ok.txt", f, true), -1);
   EXPECT_EQ(Codes().back(), 901040);

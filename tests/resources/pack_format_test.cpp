@@ -1,12 +1,11 @@
 // The archive format as written and read back: record layout, name masking and length codes,
 // stored and compressed entries, parity repair, and archives cut short at every length.
-#include <sys/mman.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include "common/bytes.h"
 #include "common/checksum.h"
 #include "common/format_constants.h"
+#include "platform/files.h"
 #include "resources/pack_file.h"
 #include "resources/pack_format.h"
 #include "resources/pack_fixture.h"
@@ -192,12 +191,11 @@ TEST_F(PackEntryTest, DamagedRecordFieldsGiveTheirStatus) {
 TEST_F(PackFormatTest, ArchivesCutShortAtEveryLengthFailCleanly) {
   std::vector<uint8_t> raw = MakeArchive({{"a.txt", Pattern(1100), false, true}, {"b.txt", Pattern(300), true, true}});
   // An in-memory file keeps the many rewrites off the disk.
-  int fd = memfd_create("vtpack-cut", 0);
-  ASSERT_GE(fd, 0);
-  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  ScratchFile cut;
+  const std::string path = cut.path();
+  ASSERT_FALSE(path.empty());
   for (size_t len = 0; len < raw.size(); ++len) {
-    ASSERT_EQ(ftruncate(fd, 0), 0);
-    ASSERT_EQ(pwrite(fd, raw.data(), len, 0), ssize_t(len));
+    ASSERT_TRUE(cut.Replace(raw.data(), len));
     PackFile f;
     ASSERT_TRUE(f.Open(path));
     PackHeader h;
@@ -213,10 +211,11 @@ TEST_F(PackFormatTest, ArchivesCutShortAtEveryLengthFailCleanly) {
       PackEntryStatus st = LoadPackEntry(f, r.header_position(), out);
       // Intact entries (with the stored bytes there) read back; the rest are damaged.
       EXPECT_TRUE(st == PackEntryStatus::kOk || st == PackEntryStatus::kDamaged) << len;
-      if (st == PackEntryStatus::kOk) EXPECT_GE(len, r.data_offset + r.stored_size);
+      if (st == PackEntryStatus::kOk) {
+        EXPECT_GE(len, r.data_offset + r.stored_size);
+      }
     }
   }
-  close(fd);
 }
 
 }  // namespace

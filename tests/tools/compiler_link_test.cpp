@@ -1,14 +1,12 @@
 // The compiler link end to end: the engine starts the real vtcom from the game folder's
 // "system/VTCom/VTCom", the files arrive through shared memory, and compile errors end the run.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "devtools/compiler_link.h"
 #include "engine/engine.h"
 #include "platform/headless/headless_host.h"
+#include "platform/process.h"
 #include "toolchain_fixture.h"
 
 namespace vt::vtcom::test {
@@ -22,7 +20,7 @@ struct CompilerLinkTest : ::testing::Test {
   fs::path dir;
   void SetUp() override {
     host.SetQuiet(true);
-    dir = fs::temp_directory_path() / ("vt_link_" + std::to_string(::getpid()));
+    dir = fs::temp_directory_path() / ("vt_link_" + std::to_string(CurrentProcessId()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     engine.options.game_dir = dir.string();
@@ -52,8 +50,8 @@ TEST_F(CompilerLinkTest, FilesArriveInCompilerMemory) {
   Compiled direct = Compile("global int n = 5\nlabel SYSTEM_START\nn += 1\n", "title = \"Linked\"\n");
   for (const auto& f : engine.resources.compiler_memory) EXPECT_EQ(f.bytes, direct.File(f.name)) << f.name;
   EXPECT_FALSE(fs::exists(dir / "vtbin"));
-  EXPECT_FALSE(fs::exists("/dev/shm" + CompilerLinkName(1, long(getpid()))));
-  EXPECT_FALSE(fs::exists("/dev/shm" + CompilerLinkName(2, long(getpid()))));
+  EXPECT_FALSE(fs::exists("/dev/shm" + CompilerLinkName(1, CurrentProcessId())));
+  EXPECT_FALSE(fs::exists("/dev/shm" + CompilerLinkName(2, CurrentProcessId())));
 }
 
 TEST_F(CompilerLinkTest, CompileErrorsEndTheRunQuietly) {

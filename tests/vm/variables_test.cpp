@@ -199,6 +199,7 @@ TEST_F(VarTest, ArrayResizeInsertDelete) {
 
 TEST_F(VarTest, ResizingATwoDimensionalArrayShowsANoticeAndChangesNothing) {
   g.Int(1001, 0, {2, 2});
+  host.KeepMessageBoxes(true);
   Run({Edit({A(0, H(1001)), A(13, I(5), kExprInteger, kValueAdd)})});
   EXPECT_EQ(e.vm.variables.records[1001].element_count, 4);
   ASSERT_FALSE(host.shown_boxes().empty());

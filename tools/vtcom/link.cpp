@@ -1,10 +1,6 @@
 // The compiler's side of the engine link (`vtcom vt`, started by the engine in the development
 // layout): compile the project folder named in the control block, announce the size of the
 // files, wait for the engine's file section, fill it and end.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -13,16 +9,10 @@
 #include "common/bytes.h"
 #include "devtools/compiler_link.h"
 #include "driver.h"
+#include "platform/process.h"
+#include "platform/shared_memory.h"
 
 namespace {
-
-uint8_t* MapSection(const std::string& name, size_t size) {
-  int fd = shm_open(name.c_str(), O_RDWR, 0600);
-  if (fd < 0) return nullptr;
-  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  close(fd);
-  return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
-}
 
 void SetWord(uint8_t* block, size_t at, uint32_t v) {
   __atomic_store_n(reinterpret_cast<uint32_t*>(block + at), v, __ATOMIC_RELEASE);
@@ -35,11 +25,13 @@ uint32_t Word(const uint8_t* block, size_t at) {
 
 int RunLink() {
   using namespace vt;
-  uint8_t* control = MapSection(CompilerLinkName(1, long(getppid())), kLinkControlSize);
-  if (!control) {
+  // The engine made both sections and removes them; this side only maps them.
+  SharedMemory control_section;
+  if (!control_section.Open(CompilerLinkName(1, ParentProcessId()), kLinkControlSize)) {
     std::fprintf(stderr, "vtcom: no engine is waiting for the compiler\n");
     return 1;
   }
+  uint8_t* control = control_section.data();
   control[kLinkControlSize - 1] = 0;
   std::string folder(reinterpret_cast<const char*>(control + kLinkFolder));
   if (folder.empty()) folder = ".";
@@ -67,8 +59,8 @@ int RunLink() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (Word(control, kLinkAcknowledged) != 1) return 1;
-  uint8_t* data = MapSection(CompilerLinkName(2, long(getppid())), section.size());
-  if (!data) return 1;
-  std::memcpy(data, section.bytes().data(), section.size());
+  SharedMemory file_section;
+  if (!file_section.Open(CompilerLinkName(2, ParentProcessId()), section.size())) return 1;
+  std::memcpy(file_section.data(), section.bytes().data(), section.size());
   return 0;
 }

@@ -1,16 +1,13 @@
 // vtpack list, extract and verify: the archive is read with the engine's own table parser and
 // entry reader, so what vtpack accepts is what the engine accepts.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 #include "common/bytes.h"
 #include "common/checksum.h"
 #include "common/sjis.h"
+#include "platform/files.h"
 #include "resources/pack_file.h"
 #include "resources/pack_format.h"
 #include "vtpack.h"
@@ -69,30 +66,20 @@ bool HasRecovery(const PackFile& f, const PackRecord& r) {
 
 // Creates the folders of `rel` below `root` one by one, refusing to pass through a link.
 bool MakeParents(const std::string& root, const std::string& rel) {
+  namespace fs = std::filesystem;
   size_t at = 0;
   while ((at = rel.find('/', at)) != std::string::npos) {
-    std::string dir = root + "/" + rel.substr(0, at);
+    fs::path dir = root + "/" + rel.substr(0, at);
     ++at;
-    struct stat st;
-    if (lstat(dir.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) return false;
+    std::error_code ec;
+    fs::file_status st = fs::symlink_status(dir, ec);
+    if (fs::exists(st)) {
+      if (!fs::is_directory(st)) return false;
       continue;
     }
-    if (mkdir(dir.c_str(), 0755) != 0) return false;
+    if (!fs::create_directory(dir, ec)) return false;
   }
   return true;
-}
-
-bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  return close(fd) == 0 && done == bytes.size();
 }
 
 }  // namespace

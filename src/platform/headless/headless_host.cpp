@@ -23,7 +23,7 @@ bool HeadlessHost::PollEvent(HostEvent& event) {
 
 int HeadlessHost::ShowMessageBox(const std::string& caption, const std::string& text,
                                  const std::vector<MessageBoxButton>& buttons, MessageBoxIcon) {
-  boxes_.push_back({caption, text});
+  if (keep_boxes_) boxes_.push_back({caption, text});
   if (!quiet_) std::fprintf(stderr, "[%s]\n%s\n", caption.c_str(), text.c_str());
   if (next_answer_ >= 0) {
     int id = next_answer_;

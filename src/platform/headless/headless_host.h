@@ -1,8 +1,8 @@
 // The deterministic host: a virtual clock that moves only when the engine sleeps, an invisible
-// window, message boxes printed to stderr with their default answer, and an event queue that
-// tests fill by hand. Its window keeps the last presented image: the processor path's blits
-// land in it as they would on screen; its GPU has no filters and shows the uploaded screen image
-// unscaled at the top-left.
+// window, message boxes printed to stderr with their default answer (and kept for tests that
+// ask), and an event queue that tests fill by hand. Its window keeps the last presented image:
+// the processor path's blits land in it as they would on screen; its GPU has no filters and
+// shows the uploaded screen image unscaled at the top-left.
 #pragma once
 #include <deque>
 
@@ -59,18 +59,22 @@ class HeadlessHost : public Host {
   GpuFilter gpu_filter() const { return gpu_filter_; }
   // Quiet mode keeps message boxes off stderr (tests that expect errors).
   void SetQuiet(bool quiet) { quiet_ = quiet; }
+  // Keeps every message box shown from now on for shown_boxes() (tests that read them). Off by
+  // default, so that long runs and fuzzing do not grow.
+  void KeepMessageBoxes(bool keep) { keep_boxes_ = keep; }
 
   const std::string& title() const { return title_; }
   bool raised() const { return raised_; }
   bool window_exists() const { return window_; }
   const WindowSpec& window_spec() const { return spec_; }
   struct ShownBox { std::string caption, text; };
+  // The boxes shown while KeepMessageBoxes was on, oldest first.
   const std::vector<ShownBox>& shown_boxes() const { return boxes_; }
 
  private:
   uint64_t micros_ = 1000000;  // start at 1 s so "0" never means "now"
   bool window_ = false, visible_ = false, active_ = true, raised_ = false;
-  bool cursor_visible_ = true, quiet_ = false;
+  bool cursor_visible_ = true, quiet_ = false, keep_boxes_ = false;
   int cursor_x_ = 100, cursor_y_ = 100;
   int next_answer_ = -1;
   std::string title_;

@@ -1,0 +1,62 @@
+// Process ids and child processes through posix_spawn and waitpid.
+#include "platform/process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+extern char** environ;
+
+namespace vt {
+
+long CurrentProcessId() { return long(::getpid()); }
+long ParentProcessId() { return long(::getppid()); }
+unsigned long CurrentUserId() { return static_cast<unsigned long>(::getuid()); }
+
+std::string ExecutablePath() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : self.string();
+}
+
+bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& working_folder) {
+  std::vector<char*> argv;
+  std::string path = program;
+  argv.push_back(path.data());
+  std::vector<std::string> copies = args;
+  for (auto& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!working_folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, working_folder.c_str());
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  id_ = long(pid);
+  exited_ = false;
+  return true;
+}
+
+bool ChildProcess::HasExited() {
+  if (id_ < 0 || exited_) return true;
+  int status;
+  pid_t r = ::waitpid(pid_t(id_), &status, WNOHANG);
+  // ECHILD: someone else reaped it; waiting on would never end.
+  if (r == pid_t(id_) || (r < 0 && errno == ECHILD)) exited_ = true;
+  return exited_;
+}
+
+void ChildProcess::Terminate() {
+  if (id_ < 0 || exited_) return;
+  ::kill(pid_t(id_), SIGTERM);
+  ::waitpid(pid_t(id_), nullptr, 0);
+  exited_ = true;
+}
+
+}  // namespace vt

@@ -1,0 +1,38 @@
+// This process and the programs it starts and waits for: ids, the executable's own path, and a
+// child process whose end can be polled (the compiler link needs its exit; the host's
+// StartProcess does not wait). The POSIX implementation is src/platform/posix/process.cpp.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace vt {
+
+long CurrentProcessId();
+// The process that started this one.
+long ParentProcessId();
+// The user this process runs as (names private to the user carry it).
+unsigned long CurrentUserId();
+// The running executable's path; "" when it cannot be found.
+std::string ExecutablePath();
+
+// A program started without a shell. The object does not end the program when it goes.
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Starts `program` (a path, not searched for) with `args` after it, in `working_folder`
+  // ("" keeps ours); false when it could not be started.
+  bool Start(const std::string& program, const std::vector<std::string>& args, const std::string& working_folder);
+  // True once the program has ended (it is then reaped); never blocks.
+  bool HasExited();
+  // Asks the program to end and waits until it has.
+  void Terminate();
+
+ private:
+  long id_ = -1;
+  bool exited_ = false;
+};
+
+}  // namespace vt
