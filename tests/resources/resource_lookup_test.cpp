@@ -1,5 +1,7 @@
 // Which source a resource comes from: the file cache, loose files and pack entries (and their
 // order when the archive is embedded), media names without extension, and name normalisation.
+#include <cctype>
+
 #include "resources/pack_fixture.h"
 
 namespace vt {
@@ -39,21 +41,42 @@ TEST_F(ResourceLookupTest, LooseFileWinsUnlessTheArchiveIsEmbedded) {
   EXPECT_EQ(Read("loose-only.txt"), "still here");
 }
 
-TEST_F(ResourceLookupTest, CachedFileWinsOverEverySource) {
-  WritePack("data.vpf", {{"a.txt", Bytes("pack")}});
-  Write("a.txt", Bytes("loose"));
+// The sources in their order of precedence: the file cache, the compiler's memory, loose files,
+// then pack entries. Each row offers its name from the sources it lists; the first one wins.
+TEST_F(ResourceLookupTest, SourcesArePreferredCacheCompilerLoosePack) {
+  struct Case { const char* name; bool pack, loose, compiler, cache; const char* want; uint8_t source; };
+  const Case cases[] = {
+      {"p.txt", true, false, false, false, "pack", kSourcePack},
+      {"l.txt", false, true, false, false, "loose", kSourceLoose},
+      {"pl.txt", true, true, false, false, "loose", kSourceLoose},
+      {"lc.txt", false, true, true, false, "compiler", kSourceCompiler},
+      {"plc.txt", true, true, true, false, "compiler", kSourceCompiler},
+      {"all.txt", true, true, true, true, "cache", kSourceCache},
+      {"pk.txt", true, false, false, true, "cache", kSourceCache},
+  };
+  std::vector<PackInput> entries;
+  for (const Case& c : cases)
+    if (c.pack) entries.push_back({c.name, Bytes("pack")});
+  WritePack("data.vpf", entries);
   ASSERT_EQ(BuildPackDirectory(e()), 0);
-  e().resources.compiler_memory.push_back({"a.txt", kFileOther, Bytes("compiler")});
-  EXPECT_EQ(Read("a.txt"), "compiler");
-  e().resources.cache[2].push_back({"A.txt", kFileOther, Bytes("cache")});
-  EXPECT_EQ(Read("a.txt"), "cache");
-  EXPECT_EQ(last_source_, kSourceCache);
+  for (const Case& c : cases) {
+    if (c.loose) Write(c.name, Bytes("loose"));
+    if (c.compiler) e().resources.compiler_memory.push_back({c.name, kFileOther, Bytes("compiler")});
+    // Cached names match whatever their case.
+    std::string upper = c.name;
+    for (char& ch : upper) ch = char(std::toupper(uint8_t(ch)));
+    if (c.cache) e().resources.cache[2].push_back({upper, kFileOther, Bytes("cache")});
+    EXPECT_EQ(Read(c.name), c.want) << c.name;
+    EXPECT_EQ(last_source_, c.source) << c.name;
+  }
 }
 
 TEST_F(ResourceLookupTest, ImageWithoutExtensionTriesTheConfiguredOrderOnly) {
   WritePack("data.vpf", {{"cg\\a.bmp", Bytes("bmp")}, {"cg\\b.jpg", Bytes("jpg")}, {"cg\\c.png", Bytes("png")},
                          {"cg\\c.bmp", Bytes("bmp")}});
   Write("cg/b.gif", Bytes("gif"));
+  Write("cg/d.bmp", Bytes("bmp"));
+  Write("cg/d.jpg", Bytes("jpg"));
   ASSERT_EQ(BuildPackDirectory(e()), 0);
   const uint8_t order[4] = {1, 2, 0, 0};
   std::copy(order, order + 4, e().config.image_extension_order);
@@ -64,6 +87,7 @@ TEST_F(ResourceLookupTest, ImageWithoutExtensionTriesTheConfiguredOrderOnly) {
       {"cg/b", 1, "", kFileOther},          // ".jpg" and ".gif" are not in the order
       {"cg/B.JPG", 0, "cg\\b.jpg", kFileJpg},  // an extension given is looked up as it is
       {"cg/b.gif", 0, "cg\\b.gif", kFileGif},  // loose files get their type from the extension
+      {"cg/d", 0, "cg\\d.bmp", kFileBmp},   // a loose file follows the same order
   };
   for (const Case& c : cases) {
     ResourceFile f;

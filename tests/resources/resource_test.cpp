@@ -1,5 +1,5 @@
-// Loose files found across case and separators, the memory sources' precedence, and media names
-// resolved by the configured extension order.
+// Loose files found across case and separators, Japanese names on disk and names that leave the
+// game folder. The order of the sources and of media extensions: resource_lookup_test.cpp.
 #include <gtest/gtest.h>
 
 #include "common/sjis.h"
@@ -48,34 +48,6 @@ TEST_F(ResourceTest, JapaneseNamesOnDiskAreFoundFromTheirCp932Form) {
   // 表 is 0x95 0x5C in CP932: its trail byte is not a separator.
   dir.Write("表.txt", "table");
   EXPECT_EQ(Open(Utf8ToSjisLossy("表.txt")), "table");
-}
-
-TEST_F(ResourceTest, CacheWinsOverCompilerMemoryWhichWinsOverLooseFiles) {
-  dir.Write("a.txt", "loose");
-  EXPECT_EQ(Open("a.txt"), "loose");
-  engine.resources.compiler_memory.push_back({"a.txt", kFileOther, {'m'}});
-  EXPECT_EQ(Open("a.txt"), "m");
-  engine.resources.cache[2].push_back({"A.TXT", kFileOther, {'c'}});
-  EXPECT_EQ(Open("a.txt"), "c");
-}
-
-TEST_F(ResourceTest, MediaNamesFollowTheConfiguredExtensionOrder) {
-  dir.Write("pic.bmp", "bmp");
-  dir.Write("pic.jpg", "jpg");
-  ResourceFile f;
-  std::string out;
-  engine.config.image_extension_order[0] = 1;
-  engine.config.image_extension_order[1] = 2;
-  engine.config.image_extension_order[2] = 0;
-  engine.config.image_extension_order[3] = 0;
-  ASSERT_EQ(ResolveMediaName(engine, f, out, "PIC", 0), 0);
-  EXPECT_EQ(out, "pic.bmp");
-  EXPECT_EQ(f.file_type, kFileBmp);
-  dir.Write("only.jpg", "jpg");
-  EXPECT_EQ(ResolveMediaName(engine, f, out, "only", 0), 1);  // ".jpg" is not in the order
-  ASSERT_EQ(ResolveMediaName(engine, f, out, "Only.JPG", 0), 0);  // an explicit extension is kept
-  EXPECT_EQ(out, "only.jpg");
-  EXPECT_TRUE(engine.errors.history.empty());  // probing never reports
 }
 
 }  // namespace
