@@ -9,13 +9,11 @@
 #include <cstring>
 #include <functional>
 
-#include "driver.h"
 #include "engine/engine.h"
-#include "engine/lifecycle.h"
-#include "support/test_folder.h"
 #include "graphics/graphics.h"
 #include "graphics/layer_tree.h"
 #include "platform/headless/headless_host.h"
+#include "support/compiled_game.h"
 
 namespace vt {
 namespace {
@@ -54,31 +52,15 @@ Bgr ImageM(int x, int y) { return {250 - x * 3, 20 + y * 9, 100}; }
 Bgr MaskImage(int x, int y) { return {(x * 16 + y * 1) & 255, 7, 7}; }
 Bgr ImageCrop(int x, int y) { return {x * 10, y * 10, 77}; }
 
-struct LayerCommands : ::testing::Test {
-  HeadlessHost host;
-  std::unique_ptr<Engine> engine;
-  TestFolder dir;
+struct LayerCommands : CompiledGame {
   void SetUp() override {
-    host.SetQuiet(true);
+    CompiledGame::SetUp();
     host.KeepMessageBoxes(true);
+    project = "screen = " + std::to_string(kScreenW) + " x " + std::to_string(kScreenH) + "\n";
   }
 
-  // Compiles `body` (run from SYSTEM_START, then idle) and runs a fresh engine for 3 frames.
-  int Run(const std::string& body) {
-    vtcom::Diagnostics diag;
-    std::string source = "label SYSTEM_START\n" + body + "\nloop {\n  wait frames: 1\n}\n";
-    auto files = vtcom::CompileSources({{"main.vts", source}},
-                                       "screen = " + std::to_string(kScreenW) + " x " +
-                                           std::to_string(kScreenH) + "\n",
-                                       diag);
-    EXPECT_TRUE(files) << diag.Format();
-    if (!files) return -1;
-    std::string error;
-    EXPECT_TRUE(vtcom::WriteFiles(*files, dir.path(), error)) << error;
-    engine = std::make_unique<Engine>(host);
-    EXPECT_TRUE(ParseCommandLine(*engine, {"veltan", "--headless", "--game", dir.path(), "--max-frames", "3"}, error));
-    return RunEngineProcess(*engine);
-  }
+  // `body` runs from SYSTEM_START for 3 frames.
+  int Run(const std::string& body) { return RunProgram("", body); }
   LayerRecord* Layer(const std::string& path, int selector = kSelectAny) {
     LayerNode* n = FindNode(nullptr, engine->graphics.layers.root, path, selector);
     return n ? n->record : nullptr;

@@ -7,45 +7,30 @@
 
 #include "common/bytes.h"
 #include "common/sjis.h"
-#include "driver.h"
 #include "engine/engine.h"
-#include "engine/lifecycle.h"
-#include "support/test_folder.h"
 #include "graphics/layer_tree.h"
 #include "platform/headless/headless_host.h"
 #include "resources/resource.h"
 #include "saves/layer_block.h"
 #include "saves/save_file.h"
+#include "support/compiled_game.h"
 #include "vm/script_files.h"
 #include "vm/variables.h"
 
 namespace vt {
 namespace {
 
-struct SaveCommands : ::testing::Test {
-  HeadlessHost host;
-  std::unique_ptr<Engine> engine;
-  TestFolder dir;
+struct SaveCommands : CompiledGame {
   // Changes the compiled command definitions before the game is written (null: none).
   std::function<void(std::vector<uint8_t>&)> patch_commands;
-  void SetUp() override { host.SetQuiet(true); }
-
-  // Compiles `body` (run from SYSTEM_START, then idle) and runs a fresh engine for a few frames.
-  int Run(const std::string& declarations, const std::string& body) {
-    vtcom::Diagnostics diag;
-    std::string source = declarations + "label SYSTEM_START\n" + body + "\nloop {\n  wait frames: 1\n}\n";
-    auto files = vtcom::CompileSources({{"main.vts", source}}, "screen = 320 x 240\n", diag);
-    EXPECT_TRUE(files) << diag.Format();
-    if (!files) return -1;
-    if (patch_commands)
-      for (auto& f : *files)
-        if (f.name == kCommandFileName) patch_commands(f.data);
-    std::string error;
-    EXPECT_TRUE(vtcom::WriteFiles(*files, dir.path(), error)) << error;
-    engine = std::make_unique<Engine>(host);
-    EXPECT_TRUE(ParseCommandLine(*engine, {"veltan", "--headless", "--game", dir.path(), "--max-frames", "3"}, error));
-    return RunEngineProcess(*engine);
+  void SetUp() override {
+    CompiledGame::SetUp();
+    patch_files = [this](std::vector<vtcom::OutputFile>& files) {
+      for (auto& f : files)
+        if (patch_commands && f.name == kCommandFileName) patch_commands(f.data);
+    };
   }
+  int Run(const std::string& declarations, const std::string& body) { return RunProgram(declarations, body); }
   std::vector<uint8_t> SaveFile(const std::string& name) {
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(ReadHostFile(dir.path() + "save/" + name, bytes)) << name;

@@ -1,54 +1,27 @@
 // End to end: scripts compiled by vtcom run in the headless engine, and the variables they
 // computed are read back from the engine afterwards. Expected values are worked out by hand.
-#include <filesystem>
-#include <fstream>
-
 #include "engine/engine.h"
-#include "engine/lifecycle.h"
-#include "platform/headless/headless_host.h"
+#include "support/compiled_game.h"
 #include "toolchain_fixture.h"
 #include "vm/variables.h"
 
 namespace vt::vtcom::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct EndToEnd : ::testing::Test {
-  HeadlessHost host;
-  Engine engine{host};
-  fs::path dir;
-  void SetUp() override {
-    host.SetQuiet(true);
-    dir = fs::temp_directory_path() / ("vt_e2e_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Compiles the scripts and runs the game for `frames` frames.
+struct EndToEnd : CompiledGame {
+  // Compiles the scripts and runs the game for `frames` frames, which must end it.
   void Run(const std::vector<std::pair<std::string, std::string>>& scripts, int frames = 10) {
-    Diagnostics diag;
-    auto files = CompileSources(scripts, "screen = 320 x 240\n", diag);
-    ASSERT_TRUE(files) << diag.Format();
-    std::string error;
-    ASSERT_TRUE(WriteFiles(*files, dir.string(), error)) << error;
-    std::vector<std::string> args = {"veltan", "--headless", "--game", dir.string(), "--max-frames",
-                                     std::to_string(frames)};
-    ASSERT_TRUE(ParseCommandLine(engine, args, error)) << error;
-    int status = RunEngineProcess(engine);
-    EXPECT_EQ(status, 3) << engine.errors.last_code << " " << engine.errors.last_text;
+    const int status = RunScripts(scripts, frames);
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(status, 3) << engine->errors.last_code << " " << engine->errors.last_text;
   }
-  int64_t Int(int var, int element = 0) { return GetIntElement(engine, 1000 + var, element); }
-  double Real(int var, int element = 0) { return GetRealElement(engine, 1000 + var, element); }
+  int64_t Int(int var, int element = 0) { return GetIntElement(*engine, 1000 + var, element); }
+  double Real(int var, int element = 0) { return GetRealElement(*engine, 1000 + var, element); }
   std::string Text(int var, int element = 0) {
-    const char* t = GetTextElement(engine, 1000 + var, element);
+    const char* t = GetTextElement(*engine, 1000 + var, element);
     return t ? t : "<null>";
   }
 };
-
-const char* const kIdle = "\nloop {\n  wait frames: 1\n}\n";
 
 TEST_F(EndToEnd, ExpressionsFollowTheLanguageRules) {
   Run({{"main.vts",
@@ -79,7 +52,7 @@ TEST_F(EndToEnd, ExpressionsFollowTheLanguageRules) {
         "t[4] = \"日本語\" + str(1)\n"
         "t[5] = \"x\"\n"
         "t[5] += \"y\"\n" +
-            std::string(kIdle)}});
+            std::string(kIdleLoop)}});
   EXPECT_EQ(Int(0, 0), 11);
   EXPECT_EQ(Int(0, 1), -3);
   EXPECT_EQ(Int(0, 2), -1);
@@ -122,7 +95,7 @@ TEST_F(EndToEnd, VariablesArraysAndAssignmentOperators) {
         "ops[7] |= 3\nops[8] ^= 3\n"
         "dim list[5] = 9\n"
         "seen = m[2][3] * 100 + m[1][2]\n" +
-            std::string(kIdle)}});
+            std::string(kIdleLoop)}});
   EXPECT_EQ(Int(0), 12);
   EXPECT_DOUBLE_EQ(Real(1), -2.5);
   EXPECT_EQ(Text(2), "init");
@@ -160,13 +133,13 @@ TEST_F(EndToEnd, ConditionsAndLoops) {
         "repeat 3 {\n  repeat 3 {\n    if $loop_count == 2 { break 2 }\n    r[4] += 1\n  }\n  r[4] += 100\n}\n"  // 1
         "r[5] = 1\n"
         "if 0 { r[5] = 2 }\n" +
-            std::string(kIdle)}});
-  EXPECT_EQ(GetIntElement(engine, 1000, 0), 1111);
-  EXPECT_EQ(GetIntElement(engine, 1000, 1), 25);
-  EXPECT_EQ(GetIntElement(engine, 1000, 2), 15);
-  EXPECT_EQ(GetIntElement(engine, 1000, 3), 8);
-  EXPECT_EQ(GetIntElement(engine, 1000, 4), 1);
-  EXPECT_EQ(GetIntElement(engine, 1000, 5), 1);
+            std::string(kIdleLoop)}});
+  EXPECT_EQ(GetIntElement(*engine, 1000, 0), 1111);
+  EXPECT_EQ(GetIntElement(*engine, 1000, 1), 25);
+  EXPECT_EQ(GetIntElement(*engine, 1000, 2), 15);
+  EXPECT_EQ(GetIntElement(*engine, 1000, 3), 8);
+  EXPECT_EQ(GetIntElement(*engine, 1000, 4), 1);
+  EXPECT_EQ(GetIntElement(*engine, 1000, 5), 1);
 }
 
 TEST_F(EndToEnd, CallsJumpsLabelsAndScripts) {
@@ -189,7 +162,7 @@ TEST_F(EndToEnd, CallsJumpsLabelsAndScripts) {
         "label back\n"
         "label_exists label: \"farawa\" + \"y\", result: exists[0], go\n"
         "label_exists label: \"nowhere\", result: exists[1], go\n" +
-            std::string(kIdle)},
+            std::string(kIdleLoop)},
        {"lib.vts",
         "local int calls\n"
         "label twice\n"
@@ -216,7 +189,7 @@ TEST_F(EndToEnd, ReturnFromInsideBlocksRestoresTheDepths) {
         "label SYSTEM_START\n"
         "repeat 100 {\n  call find($loop_count)\n  total += $result_int[1]\n}\n"
         "thread_info result: depth, block_depth\n" +
-            std::string(kIdle) +
+            std::string(kIdleLoop) +
             "label find\n"
             "while 1 {\n  repeat 3 {\n    if $loop_count == 2 {\n      return $param_int[1]\n    }\n  }\n}\n"}});
   EXPECT_EQ(Int(0), 5050);
@@ -231,7 +204,7 @@ TEST_F(EndToEnd, WaitsAndThreads) {
         "label SYSTEM_START\n"
         "thread path: \"worker\", label: \"work\", int1: 5\n"
         "repeat 3 {\n  wait frames: 2\n  ticks += 1\n}\n" +
-            std::string(kIdle) +
+            std::string(kIdleLoop) +
             "label work\n"
             "arg = $thread_int[1]\n"
             "loop {\n  worker_runs += 1\n  if worker_runs == 4 { return }\n  wait frames: 1\n}\n"}},
@@ -257,7 +230,7 @@ TEST_F(EndToEnd, VariableCommandsTakeTheirVariablesByReference) {
         "var_info source: arr, result: info[2], search, find_int: 42\n"
         "var_info source: part, result: info[3], type\n"
         "thread_info result: line, line\n" +
-            std::string(kIdle)}});
+            std::string(kIdleLoop)}});
   EXPECT_EQ(Text(1), "ell");
   EXPECT_EQ(Int(2, 0), 5);
   EXPECT_EQ(Int(2, 1), 8);

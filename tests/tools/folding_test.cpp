@@ -5,10 +5,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "engine/lifecycle.h"
-#include "platform/headless/headless_host.h"
-#include "support/test_folder.h"
-#include "toolchain_fixture.h"
+#include "support/compiled_game.h"
 #include "vm/variables.h"
 
 namespace vt::vtcom::test {
@@ -21,7 +18,9 @@ std::string Infinite() {
   return "(" + e + ")";
 }
 
-TEST(ConstantFolding, FoldedAndRunTimeResultsAgree) {
+using ConstantFolding = CompiledGame;
+
+TEST_F(ConstantFolding, FoldedAndRunTimeResultsAgree) {
   const std::string inf = Infinite();
   const std::vector<std::string> expressions = {
       "9210000000000000000.0",  // within 2^63: kept exactly, not saturated
@@ -55,28 +54,19 @@ TEST(ConstantFolding, FoldedAndRunTimeResultsAgree) {
                     "global real folded_real" + n + " = " + e + "\n" + "global real run_real" + n + "\n";
     body += "run_int" + n + " = " + e + "\nrun_real" + n + " = " + e + "\n";
   }
-  Compiled c = Compile(declarations + "label SYSTEM_START\n" + body + "loop {\n  wait frames: 1\n}\n",
-                       "screen = 128 x 48\n");
-  ASSERT_TRUE(c.ok) << c.diag.Format();
-  TestFolder dir;
-  std::string error;
-  ASSERT_TRUE(WriteFiles(c.files, dir.path(), error)) << error;
-  HeadlessHost host;
-  host.SetQuiet(true);
-  Engine engine(host);
-  ASSERT_TRUE(ParseCommandLine(engine, {"veltan", "--headless", "--game", dir.path(), "--max-frames", "2"}, error));
-  ASSERT_EQ(RunEngineProcess(engine), 3) << engine.errors.last_text;
+  project = "screen = 128 x 48\n";
+  ASSERT_EQ(RunProgram(declarations, body, 2), 3) << engine->errors.last_text;
 
   for (size_t k = 0; k < expressions.size(); ++k) {
     const int base = 1000 + 4 * int(k);
-    EXPECT_EQ(GetIntElement(engine, base, 0), GetIntElement(engine, base + 1, 0)) << expressions[k];
-    const double folded = GetRealElement(engine, base + 2, 0), run = GetRealElement(engine, base + 3, 0);
+    EXPECT_EQ(GetIntElement(*engine, base, 0), GetIntElement(*engine, base + 1, 0)) << expressions[k];
+    const double folded = GetRealElement(*engine, base + 2, 0), run = GetRealElement(*engine, base + 3, 0);
     EXPECT_TRUE(std::memcmp(&folded, &run, sizeof folded) == 0 || (std::isnan(folded) && std::isnan(run)))
         << expressions[k] << ": folded " << folded << ", run time " << run;
   }
   // The case that disagreed: a real just below 2^63 folded to INT64_MAX.
-  EXPECT_EQ(GetIntElement(engine, 1000, 0), 9210000000000000000);
-  EXPECT_EQ(GetIntElement(engine, 1000 + 4 * 2, 0), INT64_MAX);
+  EXPECT_EQ(GetIntElement(*engine, 1000, 0), 9210000000000000000);
+  EXPECT_EQ(GetIntElement(*engine, 1000 + 4 * 2, 0), INT64_MAX);
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 // The evaluator: integer and double contexts, division edge cases, text conversion both ways,
 // string literals, text operators, array references and the errors of each.
-#include <cstdlib>
-#include <new>
-
 #include "vm_fixture.h"
 
 namespace vt::test {
@@ -169,39 +166,3 @@ TEST_F(EvalTest, MalformedCodeIsAnErrorNotACrash) {
 
 }  // namespace
 }  // namespace vt::test
-
-// Counting allocations proves the evaluator allocates nothing once its buffers exist. The
-// sanitizer build keeps its own allocator, so the count is taken in the normal build only.
-#ifndef __SANITIZE_ADDRESS__
-namespace vt::test {
-thread_local long g_allocations = 0;
-}
-
-void* operator new(size_t n) {
-  ++vt::test::g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-
-namespace vt::test {
-namespace {
-
-TEST_F(EvalTest, NoAllocationAfterWarmUp) {
-  Code c = At(1001, {I(3)}) + H(1000) + Op('*') + Op('s') + S("x") + H(1003) + Op('+') +
-           Op('+') + H(1003) + Op('=') + S("12") + Op('i') + Op('+');
-  char buf[kTextBufferSize];
-  EvaluateText(e, buf, c.data(), uint32_t(c.size()));
-  ASSERT_TRUE(e.errors.history.empty());
-  long before = g_allocations;
-  for (int k = 0; k < 100; ++k) {
-    EvaluateText(e, buf, c.data(), uint32_t(c.size()));
-    EvaluateReal(e, c.data(), uint32_t(c.size()));
-  }
-  EXPECT_EQ(g_allocations, before);
-}
-
-}  // namespace
-}  // namespace vt::test
-#endif

@@ -1,0 +1,59 @@
+// The end-to-end fixture: compiles script sources with the compiler library, writes the game into
+// a temporary folder and runs a fresh headless engine on it for a few frames. Tests then read the
+// engine's variables, layers and files.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver.h"
+#include "engine/engine.h"
+#include "engine/lifecycle.h"
+#include "platform/headless/headless_host.h"
+#include "support/test_folder.h"
+#include "writers.h"
+
+namespace vt {
+
+// Ends a program whose work is done: the thread idles so the run ends at its frame limit.
+inline constexpr char kIdleLoop[] = "\nloop {\n  wait frames: 1\n}\n";
+
+class CompiledGame : public ::testing::Test {
+ protected:
+  HeadlessHost host;
+  std::unique_ptr<Engine> engine;
+  TestFolder dir;
+  std::string project = "screen = 320 x 240\n";
+  // Changes the compiled files before they are written (a damaged definition, say); null: none.
+  std::function<void(std::vector<vtcom::OutputFile>&)> patch_files;
+
+  void SetUp() override { host.SetQuiet(true); }
+
+  // Compiles the scripts (file name, source) and runs the game for `frames` frames: the engine's
+  // exit status (3 when the frame limit ended it), or -1 when the scripts do not compile.
+  int RunScripts(const std::vector<std::pair<std::string, std::string>>& scripts, int frames = 3) {
+    vtcom::Diagnostics diag;
+    auto files = vtcom::CompileSources(scripts, project, diag);
+    EXPECT_TRUE(files) << diag.Format();
+    if (!files) return -1;
+    if (patch_files) patch_files(*files);
+    std::string error;
+    EXPECT_TRUE(vtcom::WriteFiles(*files, dir.path(), error)) << error;
+    engine = std::make_unique<Engine>(host);
+    const std::vector<std::string> args = {"veltan", "--headless", "--game", dir.path(),
+                                           "--max-frames", std::to_string(frames)};
+    EXPECT_TRUE(ParseCommandLine(*engine, args, error)) << error;
+    return RunEngineProcess(*engine);
+  }
+
+  // One script: the declarations, then `body` from SYSTEM_START, then idling.
+  int RunProgram(const std::string& declarations, const std::string& body, int frames = 3) {
+    return RunScripts({{"main.vts", declarations + "label SYSTEM_START\n" + body + kIdleLoop}}, frames);
+  }
+};
+
+}  // namespace vt
