@@ -2,10 +2,10 @@
 // damages ONE of its files along the file's structure (game_fields.h) as the input bytes say,
 // and runs the engine in-process, headless, for a few frames with a low watchdog limit.
 //
-// Input: byte 0 chooses the game: 0 the demo and 1 the script-machine fixture (one compiled file
-// changed: command definitions, labels, variable defaults or an instruction stream, chosen by
-// byte 1; with bit 7 of byte 1 set the file is removed instead), 2 the save fixture (its save
-// file changed), 3 the packaged demo (its pack table changed). Then groups of five bytes, one
+// Input: byte 0 chooses the game: 0 the demo, 1 the script-machine fixture and 4 the save
+// fixture with one compiled file changed (command definitions, labels, variable defaults or an
+// instruction stream, chosen by byte 1; with bit 7 of byte 1 set the file is removed instead),
+// 2 the save fixture with its save file changed, 3 the packaged demo with its pack table changed. Then groups of five bytes, one
 // change each: field number (two bytes), how to change it, and a 16-bit value (ChangeField).
 #include <chrono>
 #include <cstdint>
@@ -170,15 +170,18 @@ void ChangeCompiledFile(GameFiles& game, uint8_t choice, const uint8_t* data, si
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Fixtures fx;
   if (size < 2) return 0;
-  uint8_t game = data[0] % 4, choice = data[1];
+  uint8_t game = data[0] % 5, choice = data[1];
   data += 2;
   size -= 2;
   switch (game) {
     case 0:
-    case 1: {
-      GameFiles g = game == 0 ? fx.demo : fx.machine;
+    case 1:
+    case 4: {
+      GameFiles g = game == 0 ? fx.demo : game == 1 ? fx.machine : fx.loader;
       ChangeCompiledFile(g, choice, data, size);
-      RunGame(fx.plain, g);
+      // The save fixture reads the intact save file.
+      if (game == 4) WriteFile(fx.save_path, fx.save_file);
+      RunGame(game == 4 ? fx.saves : fx.plain, g);
       break;
     }
     case 2: {

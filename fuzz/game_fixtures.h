@@ -178,6 +178,7 @@ inline GameFiles SavingGame() {
 inline GameFiles LoadingGame() {
   return Compile({{"main.vts", std::string(kSaveVariables) +
                                    "label SYSTEM_START\n"
+                                   "save_data slot: 6, variable: one\n"
                                    "load_data file: \"fz\", slot: 5, layer: \"bg\"\n"
                                    "load_data file: \"fz\", slot: 1, variable: board\n"
                                    "load_data file: \"fz\", slot: 2, variable: r\n"
