@@ -27,6 +27,8 @@ struct EngineOptions {
   std::vector<std::string> args;  // the command line as given, args[0] the program
   // Screenshots to write: frame number and host file name.
   std::vector<std::pair<int64_t, std::string>> screenshots;
+  // Real time the scripts of one frame may run before the watchdog reports them (0: never).
+  int64_t watchdog_ms = 5000;
 };
 
 // Process-wide lifecycle values of the engine.
@@ -51,6 +53,9 @@ struct LifecycleState {
   std::string arg_texts[9];
   std::string instance_name;  // lower-cased executable path with "/" turned into ":"
   int64_t start_time_local = 0;
+  // The watchdog: when this frame's scripts started (host real time) and whether it has spoken.
+  uint64_t frame_start_real_us = 0;
+  bool watchdog_reported = false;
 };
 
 struct Engine {

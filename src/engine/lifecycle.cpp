@@ -87,6 +87,15 @@ bool ParseCommandLine(Engine& e, const std::vector<std::string>& args, std::stri
       long long n = std::strtoll(v.c_str(), &end, 10);
       if (!end || *end || n < 0) { error = "--max-frames needs a count, not '" + v + "'"; return false; }
       o.max_frames = n;
+    } else if (a == "--watchdog") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      double seconds = std::strtod(v.c_str(), &end);
+      if (!end || *end || v.empty() || !(seconds >= 0 && seconds <= 1e6)) {
+        error = "--watchdog needs a number of seconds, not '" + v + "'";
+        return false;
+      }
+      o.watchdog_ms = seconds > 0 ? std::max<int64_t>(1, int64_t(seconds * 1000 + 0.5)) : 0;
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       size_t colon = v.find(':');

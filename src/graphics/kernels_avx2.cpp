@@ -6,16 +6,15 @@
 
 #include "graphics/kernels_internal.h"
 
-// Everything below, lambdas included, is compiled for AVX2; it only runs when the processor
-// reports AVX2.
-#pragma GCC target("avx2")
-
 namespace vt {
 
 #define VEC __m256i
 #define VBYTES 32
-#define VEC_FN
-#define VEC_FN_LAMBDA
+// Each kernel and each lambda inside one is compiled for AVX2 by its own target attribute (a
+// file-wide pragma or -mavx2 would also reach inline functions the rest of the program shares).
+// They only run when the processor reports AVX2 (SelectPixelKernels).
+#define VEC_FN __attribute__((target("avx2")))
+#define VEC_FN_LAMBDA __attribute__((target("avx2")))
 #define LOADU(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
 #define STOREU(p, v) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v)
 #define SET1_16(x) _mm256_set1_epi16(int16_t(x))

@@ -3,6 +3,7 @@
 // clock and no devices for tests and batch runs. No SDL or OpenGL type appears here.
 // Texts crossing this interface are UTF-8 (the engine converts from CP932 at the call).
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -118,6 +119,12 @@ class Host {
   virtual uint32_t NowMs() = 0;
   virtual uint64_t NowMicros() = 0;
   virtual void SleepMs(uint32_t ms) = 0;
+  // Real elapsed time from the machine's monotonic clock, also in headless runs (whose NowMs is
+  // virtual): the script watchdog measures with it.
+  virtual uint64_t RealMicros() {
+    using namespace std::chrono;
+    return uint64_t(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+  }
 
   // ---- The main window.
   virtual bool CreateMainWindow(const WindowSpec& spec) = 0;

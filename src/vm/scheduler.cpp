@@ -1,7 +1,13 @@
 // The scheduler: once per pass every runnable thread of the thread tree, from the highest
 // priority down, runs instructions until a handler ends its turn. Also the developer-mode exit
-// by moving the mouse into all four screen corners.
+// by moving the mouse into all four screen corners, and the watchdog that reports a frame whose
+// scripts never yield.
+#include <cstdio>
+#include <string>
+
+#include "common/sjis.h"
 #include "engine/engine.h"
+#include "vm/script_location.h"
 #include "vm/script_system.h"
 #include "vm/thread_tree.h"
 
@@ -30,6 +36,43 @@ void CheckCorners(Engine& e) {
   if (answer == kYes) e.life.quit_flag = 1;
 }
 
+// Real time is read once every this many instructions of a turn: a loop that never yields runs
+// millions of them a second, so the report comes late by far less than a millisecond.
+constexpr uint32_t kWatchdogInterval = 1024;
+
+// The thread's path in the thread tree ("SYSTEM", "group/name"), UTF-8.
+std::string ThreadPath(const ThreadNode* n) {
+  std::string path;
+  for (; n && n->parent; n = n->parent) path = n->name + (path.empty() ? "" : "/") + path;
+  return SjisToUtf8Lossy(path);
+}
+
+// Once the scripts of this frame have run longer than the limit, says once which thread is
+// running where. A headless run then ends with an error (exit status 1), so that a game's tests
+// never hang; a window goes on, and debug mode's four-corner stop still ends it.
+void CheckWatchdog(Engine& e, const ThreadNode* n) {
+  LifecycleState& l = e.life;
+  int64_t limit = e.options.watchdog_ms;
+  if (limit <= 0 || l.watchdog_reported) return;
+  uint64_t elapsed = e.host->RealMicros() - l.frame_start_real_us;
+  if (elapsed < uint64_t(limit) * 1000) return;
+  l.watchdog_reported = true;
+  std::string file, where = "no script location";
+  int line = 0;
+  if (CurrentScriptLocation(e, file, line)) where = SjisToUtf8Lossy(file) + " line " + std::to_string(line);
+  bool headless = e.host->IsHeadless();
+  std::fprintf(stderr,
+               "veltan: watchdog: script thread \"%s\" has run for %.1f s in one frame without "
+               "yielding, at %s%s\n",
+               ThreadPath(n).c_str(), double(elapsed) / 1e6, where.c_str(),
+               headless ? "; ending the headless run" : "");
+  std::fflush(stderr);
+  if (headless) {
+    l.halted_by_error = true;
+    l.quit_flag = 1;
+  }
+}
+
 void RunThread(Engine& e, ThreadNode* n, ScriptThread& t) {
   VmState& vm = e.vm;
   vm.current = &t;
@@ -44,6 +87,7 @@ void RunThread(Engine& e, ThreadNode* n, ScriptThread& t) {
   vm.last_result = 0;
   if (e.life.quit_flag) return;
   bool debug = e.config.debug_mode != 0;
+  uint32_t executed = 0;
   for (;;) {
     uint32_t i = t.pc;
     if (!t.handler_tables || i >= t.instruction_count) {
@@ -58,6 +102,7 @@ void RunThread(Engine& e, ThreadNode* n, ScriptThread& t) {
     int result = t.handler_tables[table][i](e);
     vm.last_result = result;
     if (debug && (++vm.debug_instruction_counter & 1023) == 0) CheckCorners(e);
+    if (++executed % kWatchdogInterval == 0) CheckWatchdog(e, n);
     if ((result & 0xFF) != 0 || e.life.quit_flag) return;
   }
 }
@@ -87,6 +132,8 @@ int RunScriptThreads(Engine& e) {
   VmState& vm = e.vm;
   if (e.life.quit_flag) return 1;
   if (!vm.threads.root) return 0;
+  e.life.frame_start_real_us = e.host->RealMicros();
+  e.life.watchdog_reported = false;
   int passes = 0;
   do {
     vm.rerun_pass = 0;

@@ -194,6 +194,7 @@ int FrameTick(Engine& e) {
 }
 
 int StepPausedInstruction(Engine& e) {
+  bool paused = e.life.script_paused != 0;
   while (e.life.script_paused) {
     UpdateInactivePause(e);
     PumpEvents(e);
@@ -201,6 +202,8 @@ int StepPausedInstruction(Engine& e) {
     if (!e.life.script_paused) break;
     e.host->SleepMs(10);
   }
+  // Time spent waiting for the window to come back is not time the scripts ran.
+  if (paused) e.life.frame_start_real_us = e.host->RealMicros();
   ScriptThread* t = e.vm.current;
   return t->handler_tables[1][e.vm.current_instruction](e);
 }
