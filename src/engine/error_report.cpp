@@ -66,9 +66,11 @@ void ShowErrorDialog(Engine& e, const std::string& text, const char* caption) {
   e.errors.dialog_shown = true;
   e.host->ShowCursor(true);
   std::vector<MessageBoxButton> buttons;
+  // Nobody sits at a headless run: its default answer must never start an editor.
+  const bool offer_edit = e.config.debug_mode && !e.host->IsHeadless();
   bool can_edit = !e.errors.error_file.empty();
-  if (e.config.debug_mode) buttons.push_back({kButtonEdit, "編集(&E)", can_edit, false, can_edit});
-  buttons.push_back({kButtonExit, "終了(&X)", !(e.config.debug_mode && can_edit), true, true});
+  if (offer_edit) buttons.push_back({kButtonEdit, "編集(&E)", can_edit, false, can_edit});
+  buttons.push_back({kButtonExit, "終了(&X)", !(offer_edit && can_edit), true, true});
   std::string utf8 = SjisToUtf8Lossy(text);
   // The edit button leaves the dialog open: ask again until the player leaves.
   for (int rounds = 0; rounds < 16; ++rounds) {

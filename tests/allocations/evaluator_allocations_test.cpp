@@ -6,7 +6,16 @@
 
 #include "vm/vm_fixture.h"
 
-#ifndef __SANITIZE_ADDRESS__
+// gcc names the sanitizer build with a macro, clang with a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+#define VT_SANITIZED_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VT_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+
+#ifndef VT_SANITIZED_ALLOCATOR
 namespace vt::test {
 thread_local long g_allocations = 0;
 }

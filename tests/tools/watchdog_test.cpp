@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/lifecycle.h"
 #include "platform/headless/headless_host.h"
+#include "support/test_folder.h"
 #include "toolchain_fixture.h"
 
 namespace vt::vtcom::test {
@@ -35,14 +36,8 @@ struct SteppedClockHost : HeadlessHost {
 };
 
 struct Watchdog : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("vt_watchdog_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  TestFolder folder;
+  fs::path dir = folder.path();
 
   void Build(const std::vector<std::pair<std::string, std::string>>& scripts,
              const std::string& project = "screen = 320 x 240\n") {
