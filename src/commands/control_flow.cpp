@@ -4,6 +4,7 @@
 
 #include "commands/script_commands.h"
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "vm/command_args.h"
 #include "vm/instruction_access.h"
 #include "vm/thread_tree.h"
@@ -16,18 +17,18 @@ constexpr int kMaxLevel = kStackLevels - 1;  // 63 usable levels
 
 int NestingError(Engine& e, int command) {
   const char* name = CommandName(e, command);
-  ReportScriptError(e, 101600, true, {name, name, kStackLevels});
+  ReportScriptError(e, kErrNestingTooDeep, true, {name, name, kStackLevels});
   return -1;
 }
 
 int UnopenedError(Engine& e, int command, int opener) {
   const char* name = CommandName(e, command);
-  ReportScriptError(e, 101300, true, {name, name, CommandName(e, opener)});
+  ReportScriptError(e, kErrNoOpenBlock, true, {name, name, CommandName(e, opener)});
   return -1;
 }
 
 int LabelMissing(Engine& e, const char* text) {
-  ReportScriptError(e, 108180, true, {text});
+  ReportScriptError(e, kErrLabelNotFound, true, {text});
   return -1;
 }
 
@@ -257,7 +258,7 @@ int LoopEndCommand(Engine& e) {
   ScriptThread& t = *e.vm.current;
   int l = t.loop_depth;
   if (l <= 0) {
-    ReportScriptError(e, 108120, true);
+    ReportScriptError(e, kErrNoOpenLoop, true);
     return -1;
   }
   if (t.loop_limit[l] == -1 || t.loop_counter[l] < t.loop_limit[l]) {
@@ -327,7 +328,7 @@ int LabelExistsCommand(Engine& e) {
   uint8_t type = FindVariable(e, out.variable)->type;
   if (type == kTypeInt) return SetNumberElement(e, out.variable, out.element, found ? 1 : 0), 0;
   if (type == kTypeReal) return SetRealElement(e, out.variable, out.element, found ? 1.0 : 0.0), 0;
-  ReportScriptError(e, 101140, true);
+  ReportScriptError(e, kErrWrongVariableType, true);
   return -1;
 }
 

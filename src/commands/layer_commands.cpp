@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "engine/error_report.h"
 #include "graphics/graphics.h"
 #include "graphics/image_decode.h"
@@ -60,12 +61,13 @@ int Fail(Engine& e, ErrorCode code, ErrorArgs args) {
   return -1;
 }
 
-// The 4·w·(h+1)+4-byte buffer of a resized layer; false after reporting 104030. Sides beyond
-// the image size limit are refused the same way, as no allocation of that size is sound.
+// The 4·w·(h+1)+4-byte buffer of a resized layer; false after reporting kErrNoMemoryForBuffer.
+// Sides beyond the image size limit are refused the same way, as no allocation of that size is
+// sound.
 bool AllocateLayerPixels(Engine& e, PixelBuffer& buf, int64_t w, int64_t h) {
   if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide ||
       !AllocatePixels(buf, int32_t(w), int32_t(h))) {
-    ReportScriptError(e, 104030, true, {CommandName(e, kCmdLayerSet), w, h});
+    ReportScriptError(e, kErrNoMemoryForBuffer, true, {CommandName(e, kCmdLayerSet), w, h});
     return false;
   }
   return true;
@@ -79,8 +81,9 @@ int ResizeGroup(Engine& e, LayerNode* node, int id) {
   LayerRecord& r = *node->record;
   const int64_t side = ArgInt(e, id);
   if (side > kMaxImageSide) {
-    ReportScriptError(e, 104030, true, {CommandName(e, kCmdLayerSet), id == kWidth ? side : r.width,
-                                        id == kHeight ? side : r.height});
+    ReportScriptError(e, kErrNoMemoryForBuffer, true,
+                      {CommandName(e, kCmdLayerSet), id == kWidth ? side : r.width,
+                       id == kHeight ? side : r.height});
     return -1;
   }
   MarkChanged(node);
@@ -189,10 +192,11 @@ int LayerSetCommand(Engine& e) {
   if (!node) {
     if (!group) {
       if (!has_image && !has_share) {
-        if (e.vm.options[kOptionMissingLayerError]) return Fail(e, 101230, {cmd, path});
+        if (e.vm.options[kOptionMissingLayerError])
+          return Fail(e, kErrLayerMissingNoImage, {cmd, path});
         return 0;
       }
-      if (!has_priority) return Fail(e, 100240, {cmd});
+      if (!has_priority) return Fail(e, kErrLayerWithoutPriority, {cmd});
       // The shared layer is looked up before the node is made, so a failure leaves no node
       // without a record behind.
       LayerRecord* shared = nullptr;
@@ -202,7 +206,7 @@ int LayerSetCommand(Engine& e) {
                                e.graphics.current_layer_directory, false) < 0)
           return -1;
         LayerNode* from = FindNode(nullptr, tree.root, share_path, kSelectLeaf);
-        if (!from || !from->record) return Fail(e, 101250, {cmd, share_path});
+        if (!from || !from->record) return Fail(e, kErrLayerNotFound, {cmd, share_path});
         shared = from->record;
       }
       node = CreateNode(e, tree.root, path, NodeKind::Leaf, priority);
@@ -210,13 +214,13 @@ int LayerSetCommand(Engine& e) {
       if (shared) AttachSharedRecord(node, shared);
       else AttachNewRecord(node);
     } else {
-      if (has_image || has_share) return Fail(e, 101280, {cmd});
+      if (has_image || has_share) return Fail(e, kErrImageOnGroup, {cmd});
       // A new group needs its size and its priority.
       if (!has_width || !has_height || !has_priority) return 0;
       // Sides are checked before the 32-bit fields take them and the buffer size is worked out.
       const int64_t w = ArgInt(e, kWidth), h = ArgInt(e, kHeight);
       if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide)
-        return Fail(e, 104030, {cmd, w, h});
+        return Fail(e, kErrNoMemoryForBuffer, {cmd, w, h});
       if (!CreateGroupLayer(e, path, int32_t(w), int32_t(h), priority)) return -1;
       node = FindNode(nullptr, tree.root, path, kSelectGroup);
       if (!node) return -1;
@@ -228,7 +232,7 @@ int LayerSetCommand(Engine& e) {
   LayerRecord& r = *node->record;
 
   if (has_image) {
-    if (group) return Fail(e, 101280, {cmd});
+    if (group) return Fail(e, kErrImageOnGroup, {cmd});
     MarkDirty(node);  // the area of the old image
     if (LoadLayerImage(e, r, std::string(ArgText(e, kImage))) != 0) {
       e.life.quit_flag = 1;
@@ -269,8 +273,8 @@ int LayerSetCommand(Engine& e) {
       if (has_width && ResizeGroup(e, node, kWidth) != 0) return -1;
       if (has_height && ResizeGroup(e, node, kHeight) != 0) return -1;
     } else {
-      if (!has_image) return Fail(e, 100244, {cmd});
-      if (!has_width || !has_height) return Fail(e, 100243, {cmd});
+      if (!has_image) return Fail(e, kErrLayerSizeWithoutImage, {cmd});
+      if (!has_width || !has_height) return Fail(e, kErrLayerSizeIncomplete, {cmd});
       if (CropLoadedImage(e, node) != 0) return -1;
     }
     changed = true;

@@ -8,6 +8,7 @@
 
 #include "common/sjis.h"
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "graphics/layer_tree.h"
 #include "resources/resource.h"
 #include "saves/layer_block.h"
@@ -50,7 +51,7 @@ int RestoreLayer(Engine& e, const std::string& path, bool group, const SavedLaye
   LayerRecord* r = AttachNewRecord(node);
   DecodeLayerBlock(saved.block.data(), *r);
   if (!AllocatePixels(r->pixels, r->width, r->height)) {
-    ReportScriptError(e, 104030, true, {""});
+    ReportScriptError(e, kErrNoMemoryForBuffer, true, {""});
     return -1;
   }
   std::memset(r->pixels.bytes(), 0, r->pixels.size);
@@ -107,8 +108,9 @@ int SlotIndex(Engine& e, int command, int64_t fallback) {
   const ArgSlot* a = FindArg(e, kArgSlot);
   const int64_t slot = !a ? fallback : a->value_kind == kArgNumeric ? a->value : 0;
   if (slot >= 1 && slot <= kSaveSlotCount) return int(slot - 1);
-  ReportScriptError(e, 101000, true, {CommandName(e, command), ArgumentName(e, command, kArgSlot), slot, 1,
-                                      kSaveSlotCount});
+  ReportScriptError(e, kErrArgumentOutOfRange, true,
+                    {CommandName(e, command), ArgumentName(e, command, kArgSlot), slot, 1,
+                     kSaveSlotCount});
   return -1;
 }
 
@@ -116,7 +118,7 @@ int ReportFileError(Engine& e, const char* command, const std::string& name, int
   const char* text = error >= 0 && error < kErrnoTextCount && e.vm.files.commands.errno_texts[error]
                          ? e.vm.files.commands.errno_texts[error]
                          : "";
-  ReportScriptError(e, 102140, true, {command, name, error, text});
+  ReportScriptError(e, kErrSaveWriteFailed, true, {command, name, error, text});
   return -1;
 }
 
@@ -160,7 +162,7 @@ int SaveDataCommand(Engine& e) {
     if (!LayerPath(e, ArgText(e, kArgLayer), path, group)) return -1;
     layer = FindLayer(e, path);
     if (!layer || !layer->record) {
-      ReportScriptError(e, 101250, true, {command, std::string(ArgText(e, kArgLayer))});
+      ReportScriptError(e, kErrLayerNotFound, true, {command, std::string(ArgText(e, kArgLayer))});
       return -1;
     }
   }
@@ -178,7 +180,8 @@ int SaveDataCommand(Engine& e) {
     if (index < 0) return -1;
     auto& staged = e.saves.records[size_t(index)];
     if (!staged.empty()) {
-      ReportScriptError(e, 102170, true, {command, ArgumentName(e, kCmdSaveData, kArgSlot), index + 1});
+      ReportScriptError(e, kErrSaveSlotStaged, true,
+                        {command, ArgumentName(e, kCmdSaveData, kArgSlot), index + 1});
       return -1;
     }
     std::vector<uint8_t> payload;
@@ -193,7 +196,7 @@ int SaveDataCommand(Engine& e) {
     } else if (var) {
       VariableRecord* v = FindVariable(e, var->variable);
       if (!v || v->type < kTypeInt || v->type > kTypeText) {
-        ReportScriptErrorPlain(e, 108010, true);
+        ReportScriptErrorPlain(e, kErrVariableMissing, true);
         return -1;
       }
       bool whole = NamesWholeVariable(e, *var);
@@ -220,7 +223,8 @@ int LoadDataCommand(Engine& e) {
   std::vector<uint8_t> file;
   std::string path = SavePath(e, name);
   if (!std::filesystem::is_regular_file(path) || !ReadHostFile(path, file)) {
-    ReportScriptError(e, 102100, true, {command, ArgumentName(e, kCmdLoadData, kArgFile), name});
+    ReportScriptError(e, kErrSaveFileMissing, true,
+                      {command, ArgumentName(e, kCmdLoadData, kArgFile), name});
     return -1;
   }
   uint8_t kind = 0;
@@ -240,7 +244,7 @@ int LoadDataCommand(Engine& e) {
   }
   if (ArgGiven(e, kArgLayer)) {
     if (kind != kRecordLayer) {
-      ReportScriptErrorPlain(e, 108100, true);
+      ReportScriptErrorPlain(e, kErrSaveSlotNotLayer, true);
       return -1;
     }
     SavedLayer saved;
@@ -257,7 +261,7 @@ int LoadDataCommand(Engine& e) {
   const ArgSlot* var = FindArg(e, kArgVariable);
   if (!var) return 0;
   if (kind != kRecordVariable) {
-    ReportScriptErrorPlain(e, 108050, true);
+    ReportScriptErrorPlain(e, kErrSaveSlotNotVariable, true);
     return -1;
   }
   SavedVariable saved;
@@ -268,23 +272,24 @@ int LoadDataCommand(Engine& e) {
   }
   VariableRecord* v = FindVariable(e, var->variable);
   if (!v || v->type != saved.type) {
-    ReportScriptError(e, 102120, true, {command, ArgumentName(e, kCmdLoadData, kArgVariable)});
+    ReportScriptError(e, kErrSaveTypeMismatch, true,
+                      {command, ArgumentName(e, kCmdLoadData, kArgVariable)});
     return -1;
   }
   bool whole = NamesWholeVariable(e, *var);
   if (whole) {
     if (saved.sizes.size() != v->dim_count) {
-      ReportScriptErrorPlain(e, 108080, true);
+      ReportScriptErrorPlain(e, kErrSaveDimensionCount, true);
       return -1;
     }
     for (size_t d = 0; d < saved.sizes.size(); ++d) {
       if (saved.sizes[d] != uint32_t(v->dims[d])) {
-        ReportScriptErrorPlain(e, 108090, true);
+        ReportScriptErrorPlain(e, kErrSaveDimensionSizes, true);
         return -1;
       }
     }
   } else if (!saved.sizes.empty()) {
-    ReportScriptErrorPlain(e, 108080, true);
+    ReportScriptErrorPlain(e, kErrSaveDimensionCount, true);
     return -1;
   }
   int32_t first = whole ? 0 : var->element;

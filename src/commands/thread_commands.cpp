@@ -4,6 +4,7 @@
 
 #include "commands/script_commands.h"
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "vm/arithmetic.h"
 #include "vm/command_args.h"
 #include "vm/instruction_access.h"
@@ -43,7 +44,7 @@ int ThreadCommand(Engine& e) {
     int kind = ThreadPath(e, ArgText(e, 0), path);
     if (kind < 0) return -1;
     if (kind == 1) {
-      ReportScriptError(e, 101293, true, {CommandName(e, kCmdThread), path});
+      ReportScriptError(e, kErrThreadPathIsGroup, true, {CommandName(e, kCmdThread), path});
       return -1;
     }
     node = FindNode(e, vm.threads.root, path, kSelectLeaf);
@@ -58,14 +59,14 @@ int ThreadCommand(Engine& e) {
     ChangePriority(node, priority);
   }
   if (!node && !ArgGiven(e, 34)) {
-    ReportScriptError(e, 101400, true, {CommandName(e, kCmdThread), path});
+    ReportScriptError(e, kErrThreadNotFound, true, {CommandName(e, kCmdThread), path});
     return -1;
   }
   if (ArgGiven(e, 34)) {
     std::string label_name(ArgText(e, 34));
     int32_t label = LookupLabel(e, label_name);
     if (label < 0) {
-      ReportScriptError(e, 108180, true, {label_name});
+      ReportScriptError(e, kErrLabelNotFound, true, {label_name});
       return -1;
     }
     if (!node) {
@@ -89,7 +90,7 @@ int ThreadCommand(Engine& e) {
     uint16_t old_script = t.script;
     std::string bad_name;
     int err = DecodeThreadState(e, ArgText(e, 35), t, bad_name);
-    if (err == 102130) {
+    if (err == kErrUnknownScriptName) {
       ReportScriptError(e, err, true, {CommandName(e, kCmdThread), bad_name});
       return -1;
     }
@@ -110,7 +111,7 @@ int ThreadDeleteCommand(Engine& e) {
   const char* name = CommandName(e, kCmdThreadDelete);
   if (!ArgGiven(e, 0)) {
     if (!vm.current || vm.current->is_system) {
-      ReportScriptError(e, 101420, true, {name});
+      ReportScriptError(e, kErrDeleteSystemThread, true, {name});
       return -1;
     }
     RetireThreadNode(e, vm.current_node);
@@ -119,13 +120,13 @@ int ThreadDeleteCommand(Engine& e) {
   std::string path;
   if (ThreadPath(e, ArgText(e, 0), path) < 0) return -1;
   if (path == kSystemThreadName) {
-    ReportScriptError(e, 101420, true, {name});
+    ReportScriptError(e, kErrDeleteSystemThread, true, {name});
     return -1;
   }
   ThreadNode* node = FindNode(e, vm.threads.root, path, kSelectAny);
   if (e.life.quit_flag) return -1;
   if (!node) {
-    ReportScriptError(e, 101400, true, {name, path});
+    ReportScriptError(e, kErrThreadNotFound, true, {name, path});
     return -1;
   }
   // A deleted Group takes its threads with it; the current thread may be one of them.

@@ -10,6 +10,7 @@
 #include "commands/script_commands.h"
 #include "common/sjis.h"
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "resources/resource.h"
 #include "vm/arithmetic.h"
 #include "vm/command_args.h"
@@ -24,7 +25,7 @@ namespace {
 char* WorkBuffer(Engine& e, std::unique_ptr<char[]>& b) {
   if (!b) {
     b.reset(new (std::nothrow) char[kTextBufferSize]);
-    if (!b) ReportScriptError(e, 100010, true);
+    if (!b) ReportScriptError(e, kErrOutOfMemory, true);
   }
   return b.get();
 }
@@ -55,7 +56,7 @@ int LetCommand(Engine& e) {
   int32_t el = int32_t(e.vm.eval.last_element);
   uint8_t op = target[kArgExtra];
   VariableRecord* r = FindVariable(e, n);
-  if (!r) return ReportScriptError(e, 108010, true), -1;
+  if (!r) return ReportScriptError(e, kErrVariableMissing, true), -1;
   uint32_t len;
   const uint8_t* code = RecordCode(e, value, len);
   if (n >= kFirstUserVariable) {
@@ -91,7 +92,7 @@ int LetCommand(Engine& e) {
       default:
         break;
     }
-    ReportScriptError(e, 101140, true);
+    ReportScriptError(e, kErrWrongVariableType, true);
     return -1;
   }
   // A system value: only the writable ones take an assignment; the operator is not used.
@@ -125,7 +126,7 @@ int Define(Engine& e, int command, uint8_t type) {
   EvaluatorState& ev = e.vm.eval;
   int32_t n = ev.last_variable;
   VariableRecord* r = FindVariable(e, n);
-  if (!r) return ReportScriptError(e, 108010, true), -1;
+  if (!r) return ReportScriptError(e, kErrVariableMissing, true), -1;
   r->dim_count = ev.index_count;
   std::memset(r->dims, 0, sizeof r->dims);
   for (int k = 0; k < ev.index_count; ++k) r->dims[k] = int32_t(uint32_t(ev.indices[k]));
@@ -166,7 +167,7 @@ uint8_t TypeOf(Engine& e, const VarRef& v) {
 int Convert(Engine& e, const VarRef& s, const VarRef& t) {
   uint8_t st = TypeOf(e, s), tt = TypeOf(e, t);
   bool sn = st == kTypeInt || st == kTypeReal, tn = tt == kTypeInt || tt == kTypeReal;
-  if ((sn && tn) || st == tt) return ReportScriptError(e, 108200, true), -1;
+  if ((sn && tn) || st == tt) return ReportScriptError(e, kErrConversionSameKind, true), -1;
   char buf[512];
   if (sn && tt == kTypeText) {
     if (st == kTypeInt)
@@ -184,7 +185,7 @@ int Convert(Engine& e, const VarRef& s, const VarRef& t) {
     bool is_real;
     int r = ParseNumberText(text, iv, dv, is_real);
     if (r == 0) return 0;  // a bad hexadecimal text changes nothing, as in expressions
-    if (r < 0) return ReportScriptError(e, 108210, true), -1;
+    if (r < 0) return ReportScriptError(e, kErrTextNotNumber, true), -1;
     if (is_real) SetRealElement(e, t.variable, t.element, dv);
     else SetNumberElement(e, t.variable, t.element, iv);
   }
@@ -214,11 +215,11 @@ bool SliceOf(Engine& e, std::string_view text, ErrorCode start_error, ErrorCode 
 }
 
 // The source text and the target that receives a result: the destination when given, else the
-// source. false after error 108220 when either is not a text.
+// source. false after error kErrNotText when either is not a text.
 bool TextOperands(Engine& e, const VarRef& s, bool has_dst, const VarRef& d, std::string& text,
                   VarRef& target) {
   if (TypeOf(e, s) != kTypeText || (has_dst && TypeOf(e, d) != kTypeText)) {
-    ReportScriptError(e, 108220, true);
+    ReportScriptError(e, kErrNotText, true);
     return false;
   }
   const char* t = GetTextElement(e, s.variable, s.element);
@@ -300,7 +301,7 @@ int VarEditCommand(Engine& e) {
   if (ArgGiven(e, 3)) {
     if (!TextOperands(e, s, has_dst, d, text, target)) return -1;
     Slice sl;
-    if (!SliceOf(e, text, 120010, 120020, sl)) return -1;
+    if (!SliceOf(e, text, kErrTakeStartBeyondText, kErrTakeCountBeyondText, sl)) return -1;
     std::string part = text.substr(sl.begin, sl.end - sl.begin);
     StoreTextElement(e, target.variable, target.element, part.data(), part.size());
     return 0;
@@ -308,7 +309,7 @@ int VarEditCommand(Engine& e) {
   if (ArgGiven(e, 2)) {
     if (!TextOperands(e, s, has_dst, d, text, target)) return -1;
     Slice sl;
-    if (!SliceOf(e, text, 120110, 120120, sl)) return -1;
+    if (!SliceOf(e, text, kErrDeleteStartBeyondText, kErrDeleteCountBeyondText, sl)) return -1;
     std::string rest = text.substr(0, sl.begin) + text.substr(sl.end);
     StoreTextElement(e, target.variable, target.element, rest.data(), rest.size());
     return 0;
@@ -345,7 +346,8 @@ int VarInfoCommand(Engine& e) {
   if (ArgGiven(e, 3)) {
     const char* t = r->type == kTypeText ? GetTextElement(e, s.variable, s.element) : nullptr;
     if (!t || !t[0]) {
-      ReportScriptError(e, 101450, true, {CommandName(e, kCmdVarInfo), ArgumentName(e, kCmdVarInfo, 3)});
+      ReportScriptError(e, kErrEmptyText, true,
+                        {CommandName(e, kCmdVarInfo), ArgumentName(e, kCmdVarInfo, 3)});
       return -1;
     }
     return SetNumberElement(e, d.variable, d.element, IsSjisLead(uint8_t(t[0])) ? 2 : 1) == 0 ? 0 : -1;
@@ -354,7 +356,7 @@ int VarInfoCommand(Engine& e) {
   for (int k = 0; k < kMaxDimensions; ++k)
     if (ArgGiven(e, 5 + k)) return store(r->dims[k]);
   if (ArgGiven(e, 13)) {
-    if (r->type != kTypeText) return ReportScriptError(e, 108220, true), -1;
+    if (r->type != kTypeText) return ReportScriptError(e, kErrNotText, true), -1;
     const char* t = GetTextElement(e, s.variable, s.element);
     return store(int64_t(SjisCharCount(t ? t : "")));
   }

@@ -38,8 +38,9 @@ SplitPathResult SplitLastComponent(std::string_view path);
 template <class F>
 bool ForEachParentComponent(std::string_view path, F&& f);
 
-// Reports error 100230 naming the missing component (kept to 255 bytes). Declared here for the
-// lookups below; the script machine defines it (vm/script_paths.cpp) since it owns error reports.
+// Reports kErrParentMissing naming the missing component (kept to 255 bytes). Declared here for
+// the lookups below; the script machine defines it (vm/script_paths.cpp) since it owns error
+// reports.
 void ReportMissingComponent(Engine& e, std::string_view component);
 
 template <class Record>
@@ -149,7 +150,7 @@ TreeNode<R>* FindChildByName(TreeNode<R>* parent, std::string_view name) {
 }
 
 // The node named by every component before the last, or null. `e` null: nothing is reported;
-// otherwise a missing component is error 100230.
+// otherwise a missing component is error kErrParentMissing.
 template <class R>
 TreeNode<R>* ResolveParentPath(Engine* e, std::string_view path, TreeNode<R>* root) {
   TreeNode<R>* at = root;
@@ -196,7 +197,7 @@ TreeNode<R>* FindNode(Engine& e, TreeNode<R>* root, std::string_view path, int s
 // ---- Creation and destruction ------------------------------------------------------------------
 
 // A new node under the parent the path names; its record stays null for the caller to attach.
-// Null (error 100230 reported) when a parent component is missing.
+// Null (error kErrParentMissing reported) when a parent component is missing.
 template <class R>
 TreeNode<R>* CreateNode(Engine& e, TreeNode<R>* root, std::string_view path, NodeKind kind,
                         int64_t priority) {

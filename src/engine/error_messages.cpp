@@ -7,6 +7,7 @@
 #include "common/bytes.h"
 #include "common/sjis.h"
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "engine/error_report.h"
 #include "resources/resource.h"
 
@@ -39,21 +40,21 @@ const char kLicenceNotice[] =
     "Copyright (C) 2000-2007 Keith Packard and others. MIT-style licence.";
 
 const BuiltIn kBuiltIns[] = {
-    {100000, kLicenceNotice},
-    {100010, "メモリ不足です。"},
-    {104010, "[%s]ファイルを\n読み込めませんでした。"},
-    {104030, "メモリ不足のため[%s]ファイルを\n読み込めませんでした。"},
-    {104060, "[%s]ファイルが\n存在しません。"},
-    {104100, "パックファイル中に破損ファイルが見つかりました。\n\nPacFile = %s\nFile = %s"},
-    {104110, "フォルダの数が多すぎます。"},
-    {104111, "フォルダの階層が深すぎます。"},
-    {104120, "パックファイル仕様が現在の仕様と一致しません。\n\n[%s]"},
-    {104130, "パックファイルを同時に扱えるのは %d 個までです。"},
-    {104140, "パックファイル内に含まれるファイルが、合計 %d 個を超えました。"},
-    {104150, "パックファイル内のファイル\n[%s]が\n重複しています。"},
-    {106010, "メモリ不足により\n[%s]ファイルを展開出来ませんでした。"},
-    {900040, "[内部エラー]\n\nバッファ不足により\n[%s]ファイルを展開出来ませんでした。"},
-    {901040, "[内部エラー]\n\nパックファイル[%s]が\nオープンできませんでした。"},
+    {kMsgLicenceNotice, kLicenceNotice},
+    {kErrOutOfMemory, "メモリ不足です。"},
+    {kErrFileUnreadable, "[%s]ファイルを\n読み込めませんでした。"},
+    {kErrNoMemoryForBuffer, "メモリ不足のため[%s]ファイルを\n読み込めませんでした。"},
+    {kErrFileMissing, "[%s]ファイルが\n存在しません。"},
+    {kErrPackEntryCorrupt, "パックファイル中に破損ファイルが見つかりました。\n\nPacFile = %s\nFile = %s"},
+    {kErrTooManyFolders, "フォルダの数が多すぎます。"},
+    {kErrFoldersTooDeep, "フォルダの階層が深すぎます。"},
+    {kErrPackVersion, "パックファイル仕様が現在の仕様と一致しません。\n\n[%s]"},
+    {kErrTooManyPacks, "パックファイルを同時に扱えるのは %d 個までです。"},
+    {kErrTooManyPackEntries, "パックファイル内に含まれるファイルが、合計 %d 個を超えました。"},
+    {kErrDuplicatePackEntry, "パックファイル内のファイル\n[%s]が\n重複しています。"},
+    {kErrInflateFailed, "メモリ不足により\n[%s]ファイルを展開出来ませんでした。"},
+    {kErrInflateOverflow, "[内部エラー]\n\nバッファ不足により\n[%s]ファイルを展開出来ませんでした。"},
+    {kErrPackUnopenable, "[内部エラー]\n\nパックファイル[%s]が\nオープンできませんでした。"},
 };
 
 const char kFallbackUtf8[] =
@@ -105,7 +106,7 @@ int LoadErrorMessages(Engine& e) {
   if (OpenResource(e, file, "vtbin\\vte.vbn", true) != 0) return -1;
   if (!ParseErrorMessages(file.data.data(), file.data.size(), e.errors)) {
     // A damaged message file must not stop start-up silently: say which file is at fault.
-    ReportError(e, 104010, true, {"vtbin\\vte.vbn"});
+    ReportError(e, kErrFileUnreadable, true, {"vtbin\\vte.vbn"});
     return -1;
   }
   return 0;

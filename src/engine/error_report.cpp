@@ -7,6 +7,7 @@
 
 #include "common/sjis.h"
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "vm/script_location.h"
 
 namespace vt {
@@ -104,7 +105,8 @@ void Report(Engine& e, ErrorCode code, bool halt, bool with_location, bool plain
   s.last_code = code;
   s.last_text = composed;
   s.history.emplace_back(code, composed);
-  ShowErrorDialog(e, composed, code == 100000 ? "License Information" : "VEL-TAN Debug Info.");
+  ShowErrorDialog(e, composed,
+                  code == kMsgLicenceNotice ? "License Information" : "VEL-TAN Debug Info.");
 }
 
 }  // namespace

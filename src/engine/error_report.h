@@ -8,10 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/error_codes.h"
+
 namespace vt {
 
 struct Engine;
-using ErrorCode = int32_t;
 
 // One printf-style argument of a message: an integer or a CP932 text.
 struct ErrorArg {

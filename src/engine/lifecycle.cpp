@@ -167,7 +167,7 @@ int StartEngine(Engine& e) {
   }
   if (ContainsSwitch(e.options.args, "/info")) {
     e.life.ended_by_switch = true;
-    ReportErrorPlain(e, 100000, false);
+    ReportErrorPlain(e, kMsgLicenceNotice, false);
     return -1;
   }
   // Game data: the pack directory, then (in the development layout) the compiler link.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "engine/error_report.h"
 #include "graphics/graphics.h"
 #include "graphics/layer_tree.h"
@@ -100,7 +101,7 @@ int ComposeLayer(Engine& e, LayerNode* node, int nested) {
       const LayerRecord& m = *mask;
       if (m.width != s.width || m.height != s.height) {
         LayerNode* mnode = FindNode<LayerRecord>(nullptr, e.graphics.layers.root, mask_path, kSelectLeaf);
-        ReportScriptError(e, 100310, true,
+        ReportScriptError(e, kErrMaskSizeMismatch, true,
                           {c->name, s.width, s.height, mnode ? mnode->name : std::string(), m.width, m.height});
         return -1;
       }

@@ -25,8 +25,8 @@ void ComposeWindows(Engine& e);
 void ResetDirtyState(Engine& e);
 
 // Rebuilds the dirty area of a Group layer from its children: 0, or -1 after an error was
-// reported (mask size 100310, bad mask path). `nested` is 0 for a top-level target (a screen
-// node, or a group a layer command needs up to date), 1 for groups inside another layer.
+// reported (kErrMaskSizeMismatch, bad mask path). `nested` is 0 for a top-level target (a
+// screen node, or a group a layer command needs up to date), 1 for groups inside another layer.
 int ComposeLayer(Engine& e, LayerNode* node, int nested);
 
 // The composed frame of a window: the pixel buffer of its screen node (BGRA, straight alpha,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/bytes.h"
+#include "engine/error_codes.h"
 #include "graphics/image_decode.h"
 
 namespace vt {
@@ -16,9 +17,10 @@ constexpr size_t kInfoHeader = 40;
 ImageDecodeResult DecodeBmp(DecodedImage& image, const ResourceFile& file) {
   const uint8_t* data = file.data.data();
   const size_t size = file.data.size();
-  if (size < kFileHeader + kInfoHeader || data[0] != 'B' || data[1] != 'M') return ImageFailure(100070);
+  if (size < kFileHeader + kInfoHeader || data[0] != 'B' || data[1] != 'M')
+    return ImageFailure(kErrBmpSignature);
   const uint32_t offset = LoadU32(data + 10);
-  if (offset < 11) return ImageFailure(100080);
+  if (offset < 11) return ImageFailure(kErrBmpPixelOffset);
   const uint8_t* info = data + kFileHeader;
   const uint32_t header_size = LoadU32(info);
   const int32_t width = LoadI32(info + 4);
@@ -26,9 +28,10 @@ ImageDecodeResult DecodeBmp(DecodedImage& image, const ResourceFile& file) {
   const int bits = LoadU16(info + 14);
   const uint32_t compression = LoadU32(info + 16);
   const uint32_t colours_used = LoadU32(info + 32);
-  if (width > kMaxImageSide || height > kMaxImageSide || width < 0) return ImageFailure(100091);
-  if (height < 0) return ImageFailure(100092);
-  if ((bits == 4 || bits == 8) && compression != 0) return ImageFailure(100090);
+  if (width > kMaxImageSide || height > kMaxImageSide || width < 0)
+    return ImageFailure(kErrImageTooLarge);
+  if (height < 0) return ImageFailure(kErrBmpTopDown);
+  if ((bits == 4 || bits == 8) && compression != 0) return ImageFailure(kErrBmpCompressed);
 
   // Rows must lie inside the file; the last row may lack its padding.
   const size_t row_bytes = (size_t(width) * size_t(bits) + 7) / 8;
@@ -36,7 +39,7 @@ ImageDecodeResult DecodeBmp(DecodedImage& image, const ResourceFile& file) {
   const bool decodable = bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32;
   if (decodable && height > 0 && width > 0 &&
       (offset > size || stride * size_t(height - 1) + row_bytes > size - offset))
-    return ImageFailure(100080);
+    return ImageFailure(kErrBmpPixelOffset);
 
   // The palette follows the information header (a larger V4/V5 header moves it along).
   uint32_t palette[256];
@@ -50,7 +53,7 @@ ImageDecodeResult DecodeBmp(DecodedImage& image, const ResourceFile& file) {
       palette[i] = LoadU32(data + at + 4 * i) | 0xFF000000u;
   }
 
-  if (!AllocatePixels(image, width, height)) return ImageFailure(100010);
+  if (!AllocatePixels(image, width, height)) return ImageFailure(kErrOutOfMemory);
   if (!decodable) return {};
   if (bits == 32) image.has_alpha = 1;
   for (int32_t r = 0; r < height; ++r) {

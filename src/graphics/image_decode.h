@@ -64,7 +64,8 @@ ImageDecodeResult DecodePng(DecodedImage& image, const ResourceFile& file);
 ImageDecodeResult DecodeJpeg(DecodedImage& image, const ResourceFile& file);
 ImageDecodeResult DecodeGif(DecodedImage& image, const ResourceFile& file);
 // Decodes bytes already in memory by `file.file_type` (kFileBmp ...): Photoshop files are refused
-// (100220) and other types are no image (100030, reported with the layer command's name).
+// (kErrPhotoshopImage) and other types are no image (kErrUnsupportedFileType, reported with
+// the layer command's name).
 ImageDecodeResult DecodeImage(DecodedImage& image, const ResourceFile& file);
 
 // Gives invisible pixels a mid grey so that filtering never pulls black out of them.

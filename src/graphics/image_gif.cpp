@@ -7,6 +7,7 @@
 #include <new>
 
 #include "common/bytes.h"
+#include "engine/error_codes.h"
 #include "graphics/image_decode.h"
 
 namespace vt {
@@ -153,10 +154,9 @@ void ReadPalette(ByteReader& in, uint8_t palette[768], int packed) {
   if (p) std::memcpy(palette, p, entries * 3);
 }
 
-// Every failure ends with the GIF error; a size or memory refusal says so first.
-constexpr ErrorCode kGifError = 100215;
-ImageDecodeResult Malformed() { return ImageFailure(kGifError); }
-ImageDecodeResult Refused(ErrorCode why) { return ImageFailure(kGifError, why); }
+// Every failure ends with kErrGifDecode; a size or memory refusal says so first.
+ImageDecodeResult Malformed() { return ImageFailure(kErrGifDecode); }
+ImageDecodeResult Refused(ErrorCode why) { return ImageFailure(kErrGifDecode, why); }
 
 }  // namespace
 
@@ -170,11 +170,11 @@ ImageDecodeResult DecodeGif(DecodedImage& image, const ResourceFile& file) {
   uint8_t palette[768] = {};
   if (packed & 0x80) ReadPalette(in, palette, packed);
   if (!in.ok()) return Malformed();
-  if (screen_w > kMaxImageSide || screen_h > kMaxImageSide) return Refused(100091);
+  if (screen_w > kMaxImageSide || screen_h > kMaxImageSide) return Refused(kErrImageTooLarge);
   try {
     if (image.gif_frames.empty()) image.gif_frames.resize(kMaxGifFrames);
   } catch (const std::bad_alloc&) {
-    return Refused(100010);
+    return Refused(kErrOutOfMemory);
   }
 
   FrameControl control;
@@ -188,16 +188,17 @@ ImageDecodeResult DecodeGif(DecodedImage& image, const ResourceFile& file) {
       const int desc = in.U8();
       if (desc & 0x80) ReadPalette(in, palette, desc);
       if (!in.ok()) return Malformed();
-      if (w > uint32_t(kMaxImageSide) || h > uint32_t(kMaxImageSide)) return Refused(100091);
+      if (w > uint32_t(kMaxImageSide) || h > uint32_t(kMaxImageSide))
+        return Refused(kErrImageTooLarge);
       // Frames beyond the list's capacity are decoded into a scratch block and dropped.
       PixelBuffer scratch;
       PixelBuffer& frame = frame_count < size_t(kMaxGifFrames) ? image.gif_frames[frame_count] : scratch;
       const size_t bytes = kGifFrameHeader + size_t(w) * h;
       frame_bytes += bytes;
-      if (frame_bytes > kMaxFrameBytes) return Refused(100010);
+      if (frame_bytes > kMaxFrameBytes) return Refused(kErrOutOfMemory);
       frame.data.reset(new (std::nothrow) uint8_t[bytes]());
       frame.size = frame.data ? bytes : 0;
-      if (!frame.data) return Refused(100010);
+      if (!frame.data) return Refused(kErrOutOfMemory);
       const uint32_t fields[9] = {left, top, w, h, control.disposal, control.transparent_flag,
                                   control.delay, control.transparent_index, control.loop_count};
       for (int i = 0; i < 9; ++i) StoreU32(frame.bytes() + 4 * i, fields[i]);
@@ -236,7 +237,7 @@ ImageDecodeResult DecodeGif(DecodedImage& image, const ResourceFile& file) {
   }
   for (size_t i = frame_count; i < image.gif_frames.size(); ++i) image.gif_frames[i].reset();
 
-  if (!AllocatePixels(image, screen_w, screen_h)) return Refused(100010);
+  if (!AllocatePixels(image, screen_w, screen_h)) return Refused(kErrOutOfMemory);
   image.has_alpha = uint8_t(control.transparent_flag);
   if (frame_count == 0) return {};
   const uint8_t* f = image.gif_frames[0].bytes();

@@ -6,14 +6,14 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "engine/error_codes.h"
 #include "graphics/image_decode.h"
 
 namespace vt {
 namespace {
 
-// Every failure, a cut or broken file as well as one without memory to decode it, is this error;
-// a file too large says so first.
-constexpr ErrorCode kJpegError = 100210;
+// Every failure, a cut or broken file as well as one without memory to decode it, is
+// kErrJpegDecode; a file too large says so first (kErrImageTooLarge).
 
 struct ErrorManager {
   jpeg_error_mgr base;
@@ -96,7 +96,7 @@ ImageDecodeResult DecodeJpeg(DecodedImage& image, const ResourceFile& file) {
   errors.base.emit_message = OnMessage;
   if (setjmp(errors.jump)) {
     jpeg_destroy_decompress(&cinfo);
-    return ImageFailure(kJpegError);
+    return ImageFailure(kErrJpegDecode);
   }
   jpeg_create_decompress(&cinfo);
   MemorySource source{};
@@ -112,8 +112,8 @@ ImageDecodeResult DecodeJpeg(DecodedImage& image, const ResourceFile& file) {
   jpeg_destroy_decompress(&cinfo);
   switch (result) {
     case JpegResult::Ok: return {};
-    case JpegResult::TooLarge: return ImageFailure(kJpegError, 100091);
-    default: return ImageFailure(kJpegError);
+    case JpegResult::TooLarge: return ImageFailure(kErrJpegDecode, kErrImageTooLarge);
+    default: return ImageFailure(kErrJpegDecode);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/bytes.h"
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "engine/error_report.h"
 #include "graphics/image_decode.h"
 
@@ -46,8 +47,9 @@ ImageDecodeResult DecodeImage(DecodedImage& image, const ResourceFile& file) {
     case kFilePng: return DecodePng(image, file);
     case kFileJpg: return DecodeJpeg(image, file);
     case kFileGif: return DecodeGif(image, file);
-    case kFilePsd: return ImageFailure(100220);  // Photoshop files are named but never decoded
-    default: return ImageFailure(100030);
+    // Photoshop files are named but never decoded.
+    case kFilePsd: return ImageFailure(kErrPhotoshopImage);
+    default: return ImageFailure(kErrUnsupportedFileType);
   }
 }
 
@@ -56,8 +58,10 @@ int DecodeImageBytes(Engine& e, DecodedImage& image, const ResourceFile& file, c
   if (r.ok()) return 0;
   if (r.detail != 0) ReportScriptError(e, r.detail, true, {name});
   // "Not an image" names the command that asked for one as well.
-  if (r.error == 100030) ReportScriptError(e, r.error, true, {kLayerPropertyCommand, name});
-  else ReportScriptError(e, r.error, true, {name});
+  if (r.error == kErrUnsupportedFileType)
+    ReportScriptError(e, r.error, true, {kLayerPropertyCommand, name});
+  else
+    ReportScriptError(e, r.error, true, {name});
   return -1;
 }
 

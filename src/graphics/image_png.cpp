@@ -1,10 +1,11 @@
 // PNG through libpng: every colour type and depth is turned into 8-bit BGRA by the library's
 // transformations, read from the in-memory file. A read past the end of the file, a broken
-// chunk or any other library error ends the decode with error 100200.
+// chunk or any other library error ends the decode with error kErrPngDecode.
 #include <png.h>
 
 #include <cstring>
 
+#include "engine/error_codes.h"
 #include "graphics/image_decode.h"
 
 namespace vt {
@@ -70,7 +71,7 @@ ImageDecodeResult DecodePng(DecodedImage& image, const ResourceFile& file) {
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    return ImageFailure(100200);
+    return ImageFailure(kErrPngDecode);
   }
   MemorySource source{file.data.data(), file.data.size(), 0};
   png_set_read_fn(png, &source, ReadFromMemory);
@@ -78,9 +79,9 @@ ImageDecodeResult DecodePng(DecodedImage& image, const ResourceFile& file) {
   png_destroy_read_struct(&png, &info, nullptr);
   switch (result) {
     case RowResult::Ok: return {};
-    case RowResult::TooLarge: return ImageFailure(100091);
-    case RowResult::NoMemory: return ImageFailure(100010);
-    default: return ImageFailure(100200);
+    case RowResult::TooLarge: return ImageFailure(kErrImageTooLarge);
+    case RowResult::NoMemory: return ImageFailure(kErrOutOfMemory);
+    default: return ImageFailure(kErrPngDecode);
   }
 }
 

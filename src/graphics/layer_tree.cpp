@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "engine/error_report.h"
 
 namespace vt {
@@ -57,7 +58,7 @@ LayerRecord* CreateGroupLayer(Engine& e, std::string_view path, int32_t w, int32
   r->width = w;
   r->height = h;
   if (!AllocatePixels(r->pixels, w, h)) {
-    ReportError(e, 104030, true, {"", w, h});
+    ReportError(e, kErrNoMemoryForBuffer, true, {"", w, h});
     return nullptr;
   }
   std::memset(r->pixels.bytes(), 0, size_t(4) * size_t(w) * size_t(h));

@@ -77,7 +77,7 @@ void DestroyLayerNode(Engine& e, LayerNode* node);
 void DestroyLayerSubtree(Engine& e, LayerNode* node);
 
 // Creates a Group layer of w x h transparent pixels (path canonical). Null after reporting
-// 100230 (missing parent) or 104030 (no memory for the pixels, halting).
+// kErrParentMissing (missing parent) or kErrNoMemoryForBuffer (no memory for the pixels, halting).
 LayerRecord* CreateGroupLayer(Engine& e, std::string_view path, int32_t w, int32_t h,
                               int64_t priority);
 

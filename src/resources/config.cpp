@@ -4,6 +4,7 @@
 #include "common/bytes.h"
 #include "common/sjis.h"
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "engine/error_report.h"
 #include "platform/files.h"
 #include "resources/resource.h"
@@ -40,15 +41,15 @@ int ParseProjectConfig(const uint8_t* data, size_t size, int desktop_width, int 
   uint16_t title_length = r.U16();
   const uint8_t* title = r.Bytes(title_length);
   // A file cut short is as wrong as a bad value: the same configuration error.
-  if (!r.ok()) return 901020;
+  if (!r.ok()) return kErrBadConfiguration;
   if (width == 0 && height == 0) {
     width = desktop_width;
     height = desktop_height;
   } else if (width < 128 || width > 8192 || height < 16 || height > 8192) {
-    return 901020;
+    return kErrBadConfiguration;
   }
-  if (title_length > 128) return 901000;
-  if (script_thread != 0 && script_thread != 1) return 901020;
+  if (title_length > 128) return kErrTitleTooLong;
+  if (script_thread != 0 && script_thread != 1) return kErrBadConfiguration;
   c.screen_width = width;
   c.screen_height = height;
   c.show_after_first_frame = show;

@@ -59,7 +59,8 @@ struct EngineConfig {
 // file could not be opened (the opener reported it).
 int LoadProjectConfig(Engine& engine);
 // Parses the bytes of a project configuration into `config` (the part of LoadProjectConfig
-// after the file is open). Returns 0, or the error code to report (901000, 901020).
+// after the file is open). Returns 0, or the error code to report (kErrTitleTooLong,
+// kErrBadConfiguration).
 int ParseProjectConfig(const uint8_t* data, size_t size, int desktop_width, int desktop_height,
                        EngineConfig& config);
 // Reads "vtcfg.dat" beside the executable; a missing file keeps the defaults. Always 0.

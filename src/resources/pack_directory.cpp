@@ -9,6 +9,7 @@
 #include "common/checksum.h"
 #include "common/sjis.h"
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "engine/error_report.h"
 #include "platform/files.h"
 #include "resources/pack_file.h"
@@ -71,12 +72,12 @@ bool IsRegularFile(const std::string& path) { return GetFileKind(path) == FileKi
 int RegisterPackArchive(Engine& e, PackArchive archive) {
   PackState& p = e.packs;
   if (p.archives.size() >= kMaxPackArchives) {
-    ReportError(e, 104130, true, {int(kMaxPackArchives)});
+    ReportError(e, kErrTooManyPacks, true, {int(kMaxPackArchives)});
     return -1;
   }
   PackFile f;
   if (!f.Open(archive.host_path, archive.base)) {
-    ReportError(e, 901040, true, {archive.path});
+    ReportError(e, kErrPackUnopenable, true, {archive.path});
     return -2;
   }
   PackHeader h;
@@ -84,17 +85,17 @@ int RegisterPackArchive(Engine& e, PackArchive archive) {
     case PackHeaderStatus::kNotPack:
       return 0;  // not an archive: skipped without a word, its slot goes to the next one
     case PackHeaderStatus::kMalformed:
-      ReportError(e, 104120, true, {archive.path});
+      ReportError(e, kErrPackVersion, true, {archive.path});
       return -1;
     case PackHeaderStatus::kOk:
       break;
   }
   if (h.version < kPackMinVersion) {
-    ReportError(e, 104120, true, {archive.path});
+    ReportError(e, kErrPackVersion, true, {archive.path});
     return -1;
   }
   if (uint64_t(p.total_entries) + h.entry_count > kMaxPackEntries) {
-    ReportError(e, 104140, true, {int(kMaxPackEntries)});
+    ReportError(e, kErrTooManyPackEntries, true, {int(kMaxPackEntries)});
     return -1;
   }
   p.total_entries += h.entry_count;
@@ -122,11 +123,11 @@ int ScanPackFolders(Engine& e) {
       if (IsDirectory(host)) {
         if (!EqualsIgnoreAsciiCase(name, "pac") || folder.depth > kSearchDepth) continue;
         if (queue.size() >= kMaxFolders) {
-          ReportErrorPlain(e, 104110, true);
+          ReportErrorPlain(e, kErrTooManyFolders, true);
           return -1;
         }
         if (folder.depth >= kMaxFolderDepth) {
-          ReportErrorPlain(e, 104111, true);
+          ReportErrorPlain(e, kErrFoldersTooDeep, true);
           return -1;
         }
         queue.push_back({folder.host + name + "/", folder.engine + "\\" + EnginePathOf(name), folder.depth + 1});
@@ -164,25 +165,25 @@ int BuildPackEntryTable(Engine& e) {
     names.reserve(p.total_entries);
     by_hash.reserve(p.total_entries);
   } catch (const std::bad_alloc&) {
-    ReportErrorPlain(e, 100010, true);
+    ReportErrorPlain(e, kErrOutOfMemory, true);
     return -1;
   }
   for (size_t ai = 0; ai < p.archives.size(); ++ai) {
     const PackArchive& archive = p.archives[ai];
     PackFile f;
     if (!f.Open(archive.host_path, archive.base)) {
-      ReportError(e, 901040, true, {archive.path});
+      ReportError(e, kErrPackUnopenable, true, {archive.path});
       return -1;
     }
     PackHeader h;
     std::vector<PackRecord> records;
     if (ReadPackHeader(f, h) != PackHeaderStatus::kOk || !ReadPackTable(f, h, records)) {
       // A table that does not fit its file: the archive is cut short or damaged.
-      ReportError(e, 104120, true, {archive.path});
+      ReportError(e, kErrPackVersion, true, {archive.path});
       return -1;
     }
     if (p.entry_hash.size() + records.size() > kMaxPackEntries) {
-      ReportError(e, 104140, true, {int(kMaxPackEntries)});
+      ReportError(e, kErrTooManyPackEntries, true, {int(kMaxPackEntries)});
       return -1;
     }
     for (PackRecord& rec : records) {
@@ -195,7 +196,7 @@ int BuildPackEntryTable(Engine& e) {
       for (auto it = first; it != last; ++it) {
         if (!SameName(names[it->second], rec.name)) continue;  // equal hashes, different names
         if (!archive.is_update) {
-          ReportError(e, 104150, true, {rec.name});
+          ReportError(e, kErrDuplicatePackEntry, true, {rec.name});
           return -1;
         }
         // The update's entry replaces the earlier one: its hash no longer matches any lookup.
@@ -271,7 +272,7 @@ int MatchPackCandidates(Engine& e, const std::string& name, std::pair<size_t, si
     const PackArchive& archive = p.archives[ai];
     if (ai != open_archive) {
       if (!f.Open(archive.host_path, archive.base)) {
-        if (report) ReportError(e, 901040, false, {archive.path});
+        if (report) ReportError(e, kErrPackUnopenable, false, {archive.path});
         return -1;
       }
       open_archive = ai;

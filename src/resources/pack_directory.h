@@ -55,7 +55,7 @@ int RegisterPackArchive(Engine& e, PackArchive archive);
 int BuildPackEntryTable(Engine& e);
 
 // Looks a normalised name up. 1 found (file gets source 2, file type and location), 0 not
-// found, -1 when an archive could not be opened (901040, reported when `report`).
+// found, -1 when an archive could not be opened (kErrPackUnopenable, reported when `report`).
 int FindPackEntry(Engine& e, const std::string& name, ResourceFile& file, bool report);
 // The second half of FindPackEntry: checks the stored names of the directory indices
 // [range.first, range.second) against `name`. Same results.

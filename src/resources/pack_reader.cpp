@@ -1,6 +1,7 @@
 // ReadPackEntry: one entry of a registered archive read into the caller's buffer, its failures
 // turned into the engine's error reports.
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "engine/error_report.h"
 #include "resources/pack_directory.h"
 #include "resources/pack_file.h"
@@ -16,7 +17,7 @@ int ReadPackEntry(Engine& e, ResourceFile& file, const std::string& name, bool r
   const PackArchive& archive = p.archives[size_t(file.archive_index)];
   PackFile f;
   if (!f.Open(archive.host_path, archive.base)) {
-    if (report) ReportError(e, 901040, false, {archive.path});
+    if (report) ReportError(e, kErrPackUnopenable, false, {archive.path});
     return -3;
   }
   switch (LoadPackEntry(f, file.entry_header_position, file.data)) {
@@ -26,19 +27,19 @@ int ReadPackEntry(Engine& e, ResourceFile& file, const std::string& name, bool r
       p.repaired_entries.fetch_add(1, std::memory_order_relaxed);
       return 0;
     case PackEntryStatus::kDamaged:
-      if (report) ReportError(e, 104100, false, {archive.path, name});
+      if (report) ReportError(e, kErrPackEntryCorrupt, false, {archive.path, name});
       return -2;
     case PackEntryStatus::kBadCompression:
-      if (report) ReportError(e, 901040, false, {archive.path});
+      if (report) ReportError(e, kErrPackUnopenable, false, {archive.path});
       return -3;
     case PackEntryStatus::kInflateOverflow:
-      if (report) ReportError(e, 900040, false, {name});
+      if (report) ReportError(e, kErrInflateOverflow, false, {name});
       return -2;
     case PackEntryStatus::kInflateFailed:
-      if (report) ReportError(e, 106010, false, {name});
+      if (report) ReportError(e, kErrInflateFailed, false, {name});
       return -2;
     case PackEntryStatus::kNoMemory:
-      if (report) ReportError(e, 104030, true, {name});
+      if (report) ReportError(e, kErrNoMemoryForBuffer, true, {name});
       return -3;
   }
   return -3;

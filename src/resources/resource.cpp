@@ -4,6 +4,7 @@
 
 #include "common/sjis.h"
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "engine/error_report.h"
 #include "platform/files.h"
 #include "resources/pack_directory.h"
@@ -83,10 +84,10 @@ int ReadLoose(Engine& e, ResourceFile& file, const std::string& name, bool repor
       return 0;
     case FileReadResult::CannotOpen:
     case FileReadResult::TooLarge:
-      if (report) ReportError(e, 104010, false, {name});
+      if (report) ReportError(e, kErrFileUnreadable, false, {name});
       return -3;
     case FileReadResult::NoMemory:
-      if (report) ReportError(e, 104030, false, {name});
+      if (report) ReportError(e, kErrNoMemoryForBuffer, false, {name});
       return -3;
     default:
       return -3;
@@ -142,7 +143,7 @@ int OpenResource(Engine& e, ResourceFile& file, const std::string& name, bool re
     int r = Lookup(e, name, file, report, false);
     if (r < 0) return -1;
     if (r == 0) {
-      if (report) ReportError(e, 104060, false, {name});
+      if (report) ReportError(e, kErrFileMissing, false, {name});
       return -1;
     }
   }

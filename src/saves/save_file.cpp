@@ -9,6 +9,7 @@
 
 #include "common/bytes.h"
 #include "common/sjis.h"
+#include "engine/error_codes.h"
 
 namespace vt {
 namespace {
@@ -18,9 +19,12 @@ constexpr size_t kRecordHeader = 12;
 // Reads the index of an existing file; false on a bad header.
 bool ReadHeader(const std::vector<uint8_t>& f, uint32_t& count, std::array<uint32_t, kSaveSlotCount>& index,
                 int& error) {
-  if (f.size() < 8 || std::memcmp(f.data(), "VTSD", 4) != 0) { error = 108030; return false; }
-  if (LoadU32(f.data() + 4) != kSaveVersion) { error = 108040; return false; }
-  if (f.size() < kSaveEntriesOffset) { error = 108030; return false; }
+  if (f.size() < 8 || std::memcmp(f.data(), "VTSD", 4) != 0) {
+    error = kErrSaveFileCorrupt;
+    return false;
+  }
+  if (LoadU32(f.data() + 4) != kSaveVersion) { error = kErrSaveVersion; return false; }
+  if (f.size() < kSaveEntriesOffset) { error = kErrSaveFileCorrupt; return false; }
   count = LoadU32(f.data() + 8);
   for (int k = 0; k < kSaveSlotCount; ++k) index[size_t(k)] = LoadU32(f.data() + kSaveIndexOffset + 4 * size_t(k));
   return true;
@@ -68,35 +72,35 @@ int DecodeVariablePayload(const uint8_t* p, size_t size, SavedVariable& out) {
   out = SavedVariable{};
   out.type = r.I32();
   uint32_t dims = r.U32();
-  if (!r.ok()) return 108030;
-  if (out.type < 1 || out.type > 3 || dims > 8) return 900000;
+  if (!r.ok()) return kErrSaveFileCorrupt;
+  if (out.type < 1 || out.type > 3 || dims > 8) return kErrMalformedData;
   uint64_t count = 1;
   for (uint32_t i = 0; i < dims; ++i) {
     uint32_t s = r.U32();
     out.sizes.push_back(s);
     count *= s;
-    if (count > kMaxVariableDataSize) return 108070;
+    if (count > kMaxVariableDataSize) return kErrSaveDataTooLarge;
   }
   uint32_t data_size = r.U32();
-  if (!r.ok()) return 108030;
-  if (data_size > kMaxVariableDataSize) return 108070;
-  if (!r.Has(data_size)) return 108030;
+  if (!r.ok()) return kErrSaveFileCorrupt;
+  if (data_size > kMaxVariableDataSize) return kErrSaveDataTooLarge;
+  if (!r.Has(data_size)) return kErrSaveFileCorrupt;
   ByteReader d(r.here(), data_size);
   if (out.type == kSavedText) {
     for (uint64_t i = 0; i < count; ++i) {
       uint32_t len = d.U32();
       const uint8_t* b = d.Bytes(len);
-      if (!b) return 108030;
+      if (!b) return kErrSaveFileCorrupt;
       out.texts.emplace_back(reinterpret_cast<const char*>(b), len);
     }
   } else {
-    if (uint64_t(data_size) != count * 8) return 108030;
+    if (uint64_t(data_size) != count * 8) return kErrSaveFileCorrupt;
     for (uint64_t i = 0; i < count; ++i) {
       if (out.type == kSavedInteger) out.integers.push_back(d.I64());
       else out.reals.push_back(d.F64());
     }
   }
-  return d.ok() ? 0 : 108030;
+  return d.ok() ? 0 : kErrSaveFileCorrupt;
 }
 
 std::vector<uint8_t> EncodeLayerPayload(const uint8_t* block, const uint8_t* pixels, uint32_t width,
@@ -114,16 +118,17 @@ int DecodeLayerPayload(const uint8_t* p, size_t size, SavedLayer& out) {
   ByteReader r(p, size);
   uint32_t header = r.U32();
   uint32_t pixel_bytes = r.U32();
-  if (!r.ok()) return 108030;
-  if (header != kLayerBlockSize) return 108110;
+  if (!r.ok()) return kErrSaveFileCorrupt;
+  if (header != kLayerBlockSize) return kErrSaveLayerHeader;
   const uint8_t* block = r.Bytes(kLayerBlockSize);
-  if (!block) return 108030;
+  if (!block) return kErrSaveFileCorrupt;
   out.block.assign(block, block + kLayerBlockSize);
   out.width = LoadU32(block + 112);
   out.height = LoadU32(block + 116);
-  if (out.width > 8192 || out.height > 8192 || uint64_t(out.width) * 4 * out.height != pixel_bytes) return 108030;
+  if (out.width > 8192 || out.height > 8192 || uint64_t(out.width) * 4 * out.height != pixel_bytes)
+    return kErrSaveFileCorrupt;
   const uint8_t* px = r.Bytes(pixel_bytes);
-  if (!px) return 108030;
+  if (!px) return kErrSaveFileCorrupt;
   out.pixels.assign(px, px + pixel_bytes);
   return 0;
 }
@@ -144,9 +149,9 @@ bool MakeRecord(uint8_t kind, const std::vector<uint8_t>& payload, std::vector<u
 
 int SlotReadErrorCode(SlotReadError e) {
   switch (e) {
-    case SlotReadError::BadMagic: case SlotReadError::Corrupt: return 108030;
-    case SlotReadError::BadVersion: return 108040;
-    case SlotReadError::NoSlot: return 102110;
+    case SlotReadError::BadMagic: case SlotReadError::Corrupt: return kErrSaveFileCorrupt;
+    case SlotReadError::BadVersion: return kErrSaveVersion;
+    case SlotReadError::NoSlot: return kErrSaveSlotEmpty;
     default: return 0;
   }
 }
@@ -156,7 +161,7 @@ SlotReadError ReadSlot(const std::vector<uint8_t>& f, int slot, uint8_t& kind, s
   std::array<uint32_t, kSaveSlotCount> index;
   int error = 0;
   if (!ReadHeader(f, count, index, error))
-    return error == 108040 ? SlotReadError::BadVersion : SlotReadError::BadMagic;
+    return error == kErrSaveVersion ? SlotReadError::BadVersion : SlotReadError::BadMagic;
   if (slot < 1 || slot > kSaveSlotCount) return SlotReadError::NoSlot;
   uint32_t at = index[size_t(slot - 1)];
   if (at == 0) return SlotReadError::NoSlot;
@@ -201,9 +206,9 @@ int ComposeSaveFile(const std::vector<uint8_t>* existing, const SaveStaging& sta
       size_t at = kSaveEntriesOffset;
       while (at < existing->size()) {
         size_t len = EntryLength(*existing, at);
-        if (len == 0) return 108030;
+        if (len == 0) return kErrSaveFileCorrupt;
         uint32_t slot = LoadU32(existing->data() + at);
-        if (slot < 1 || slot > kSaveSlotCount) return 108030;
+        if (slot < 1 || slot > kSaveSlotCount) return kErrSaveFileCorrupt;
         bool live = index[slot - 1] == at;  // an older copy of a slot may linger unindexed
         if (live) new_index[slot - 1] = uint32_t(out.size());
         const auto& rec = staged.records[slot - 1];
@@ -220,7 +225,7 @@ int ComposeSaveFile(const std::vector<uint8_t>* existing, const SaveStaging& sta
       }
       // Slots whose index pointed nowhere in the walk keep no entry.
       for (int k = 0; k < kSaveSlotCount; ++k)
-        if (index[size_t(k)] != 0 && new_index[size_t(k)] == 0) return 108030;
+        if (index[size_t(k)] != 0 && new_index[size_t(k)] == 0) return kErrSaveFileCorrupt;
       index = new_index;
     }
   } else {
@@ -248,10 +253,10 @@ int ComposeSaveFile(const std::vector<uint8_t>* existing, const SaveStaging& sta
 int CompleteSaveFileName(const std::string& name, std::string& out) {
   std::string n = name;
   NormaliseSlashesAndCase(n);
-  if (n.size() > 32) return 102160;
+  if (n.size() > 32) return kErrSaveNameTooLong;
   for (size_t i = 0; i < n.size(); ++i) {
     if (IsSjisLead(uint8_t(n[i]))) { ++i; continue; }
-    if (n[i] == '\\') return 102150;
+    if (n[i] == '\\') return kErrSaveNameSeparator;
   }
   if (n.size() < 3 || n.compare(n.size() - 3, 3, ".sd") != 0) n += ".sd";
   out = n;

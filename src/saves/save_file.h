@@ -38,8 +38,9 @@ struct SavedVariable {
 };
 
 std::vector<uint8_t> EncodeVariablePayload(const SavedVariable& v);
-// 0, or the error code: 900000 bad type or dimension count, 108070 data too large, 108030 a
-// payload that does not hold what its fields say.
+// 0, or the error code: kErrMalformedData for a bad type or dimension count,
+// kErrSaveDataTooLarge for data too large, kErrSaveFileCorrupt for a payload that does not hold
+// what its fields say.
 int DecodeVariablePayload(const uint8_t* data, size_t size, SavedVariable& out);
 
 // Layer payload: header size 1536, pixel bytes, the property block, then the BGRA pixels.
@@ -50,7 +51,8 @@ struct SavedLayer {
   uint32_t width = 0, height = 0;  // from the block (offsets 112 and 116)
   std::vector<uint8_t> pixels;  // width * 4 * height bytes
 };
-// 0, 108110 when the header size is not 1536, 108030 when the payload is inconsistent.
+// 0, kErrSaveLayerHeader when the header size is not 1536, kErrSaveFileCorrupt when the payload
+// is inconsistent.
 int DecodeLayerPayload(const uint8_t* data, size_t size, SavedLayer& out);
 
 // A record: kind, 1, 0, packed size, unpacked size, then the compress2 (level 1) stream.
@@ -59,17 +61,20 @@ bool MakeRecord(uint8_t kind, const std::vector<uint8_t>& payload, std::vector<u
 
 // Result of reading one slot.
 enum class SlotReadError { None, BadMagic, BadVersion, NoSlot, Corrupt, OutOfMemory, Inflate };
-int SlotReadErrorCode(SlotReadError e);  // 108030, 108040, 102110, 108030, 0 (message box), 0
+// The error to report for each result: kErrSaveFileCorrupt, kErrSaveVersion, kErrSaveSlotEmpty,
+// kErrSaveFileCorrupt, 0 (message box), 0.
+int SlotReadErrorCode(SlotReadError e);
 // Finds `slot` in the bytes of a save file and inflates its payload.
 SlotReadError ReadSlot(const std::vector<uint8_t>& file, int slot, uint8_t& kind, std::vector<uint8_t>& payload);
 
 // Builds the new bytes of a save file from the existing file (null when absent) and the staged
 // records: staged slots already in the file replace their entries in place (in file order), the
-// others are kept byte for byte, new slots are appended. Returns 0 or 108030 / 108040.
+// others are kept byte for byte, new slots are appended. Returns 0 or kErrSaveFileCorrupt /
+// kErrSaveVersion.
 int ComposeSaveFile(const std::vector<uint8_t>* existing, const SaveStaging& staged, std::vector<uint8_t>& out);
 
-// Lower-cases, turns "/" into "\", refuses names with "\" (102150) or over 32 bytes (102160),
-// and appends ".sd" unless present. 0 on success.
+// Lower-cases, turns "/" into "\", refuses names with "\" (kErrSaveNameSeparator) or over 32
+// bytes (kErrSaveNameTooLong), and appends ".sd" unless present. 0 on success.
 int CompleteSaveFileName(const std::string& name, std::string& out);
 
 }  // namespace vt

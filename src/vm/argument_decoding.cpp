@@ -5,6 +5,7 @@
 
 #include "common/bytes.h"
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "vm/command_args.h"
 #include "vm/evaluator.h"
 
@@ -52,31 +53,31 @@ bool RangeCheck(Engine& e, int command, uint32_t id, uint8_t code, int64_t v) {
   if (code == kRangeNonNegative || code == kRangePositive) {
     int64_t min = code == kRangeNonNegative ? 0 : 1;
     if (v >= min) return true;
-    ReportScriptError(e, 101010, true, {cmd, arg, v, min});
+    ReportScriptError(e, kErrArgumentBelowMinimum, true, {cmd, arg, v, min});
     return false;
   }
   if (BoundsOf(e, code, b)) {
     if (uint32_t(low - uint32_t(b.min)) <= uint32_t(b.max - b.min)) return true;
-    ReportScriptError(e, 101000, true, {cmd, arg, v, b.min, b.max});
+    ReportScriptError(e, kErrArgumentOutOfRange, true, {cmd, arg, v, b.min, b.max});
     return false;
   }
   if (code == kRangeColourOrMinus1) {
     if (uint32_t(low + 1) <= 0x1000000u) return true;
-    ReportScriptError(e, 101020, true, {cmd, arg, v});
+    ReportScriptError(e, kErrArgumentNotColourOrMinus1, true, {cmd, arg, v});
     return false;
   }
   if (code == kRangeColour) {
     if (low <= 0xFFFFFFu) return true;
-    ReportScriptError(e, 101030, true, {cmd, arg, v});
+    ReportScriptError(e, kErrArgumentNotColour, true, {cmd, arg, v});
     return false;
   }
   // kRange0To3Split
   if (v < 0) {
-    ReportScriptError(e, 101220, true, {cmd, arg, v});
+    ReportScriptError(e, kErrArgumentNegative, true, {cmd, arg, v});
     return false;
   }
   if (v > 3) {
-    ReportScriptError(e, 101210, true, {cmd, arg, v, 3});
+    ReportScriptError(e, kErrArgumentAboveMaximum, true, {cmd, arg, v, 3});
     return false;
   }
   return true;
@@ -122,7 +123,7 @@ int Decode(Engine& e, int command, bool call_texts) {
     if (kind == kArgText) {
       if (!s.text) {
         s.text.reset(new (std::nothrow) char[kTextBufferSize]);
-        if (!s.text) return ReportScriptError(e, 100010, true), -1;
+        if (!s.text) return ReportScriptError(e, kErrOutOfMemory, true), -1;
       }
       s.text[0] = 0;
       TextEvaluator f = call_texts ? EvaluateText : TextEvaluatorFor(s.kind);

@@ -61,9 +61,9 @@ enum ArgValueKind : uint8_t {
 // compare the low 32 bits unsigned: (low32 - min) <= (max - min). Codes 1, 2 compare signed.
 enum RangeCheckCode : uint8_t {
   kRangeAny = 0,
-  kRangeNonNegative = 1,   // >= 0        101010
-  kRangePositive = 2,      // >= 1        101010
-  kRange0To1 = 3,          // 101000 for every bounded code below
+  kRangeNonNegative = 1,   // >= 0        kErrArgumentBelowMinimum
+  kRangePositive = 2,      // >= 1        kErrArgumentBelowMinimum
+  kRange0To1 = 3,          // kErrArgumentOutOfRange for every bounded code below
   kRange0To2 = 4,
   kRange0To3 = 5,
   kRange1To3 = 6,
@@ -83,11 +83,11 @@ enum RangeCheckCode : uint8_t {
   kRange1To8192 = 20,
   kRange16To8192 = 21,
   kRange128To8192 = 22,
-  kRangeColourOrMinus1 = 23,  // low32 + 1 <= 0x1000000   101020
-  kRangeColour = 24,          // low32 <= 0xFFFFFF         101030
-  kRangeScreenX = 25,         // 0 .. logical width - 1    101000
-  kRangeScreenY = 26,         // 0 .. logical height - 1   101000
-  kRange0To3Split = 27,       // <0: 101220, >3: 101210
+  kRangeColourOrMinus1 = 23,  // low32 + 1 <= 0x1000000   kErrArgumentNotColourOrMinus1
+  kRangeColour = 24,          // low32 <= 0xFFFFFF         kErrArgumentNotColour
+  kRangeScreenX = 25,         // 0 .. logical width - 1    kErrArgumentOutOfRange
+  kRangeScreenY = 26,         // 0 .. logical height - 1   kErrArgumentOutOfRange
+  kRange0To3Split = 27,       // <0: kErrArgumentNegative, >3: kErrArgumentAboveMaximum
   kRangeCodeCount = 28,
 };
 

@@ -10,19 +10,17 @@
 #include "common/bytes.h"
 #include "common/sjis.h"
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "vm/arithmetic.h"
 
 namespace vt {
 namespace {
 
-// A malformed stream (a truncated token, a stack under- or overflow, limits exceeded) is
-// reported as a bad opcode: the compiler never writes one.
-constexpr ErrorCode kBadCode = 900030;
-
 // Double to integer: the engine's one truncation (also the compiler's constant folding).
 int64_t Trunc(double v) { return TruncateToInt(v); }
 
-
+// A malformed stream (a truncated token, a stack under- or overflow, limits exceeded) is
+// reported as kErrBadOpcode: the compiler never writes one.
 struct Walk {
   Engine& e;
   EvaluatorState& s;
@@ -35,7 +33,7 @@ struct Walk {
   }
 
   bool PushNumber(int64_t i, double d) {
-    if (s.top >= kValueStackSlots) return Fail(kBadCode);
+    if (s.top >= kValueStackSlots) return Fail(kErrBadOpcode);
     ValueSlot& v = s.stack[s.top++];
     v.i = i;
     v.d = d;
@@ -47,7 +45,7 @@ struct Walk {
 
   // Takes the next string slot for `slot` and copies the text into it.
   bool MakeString(ValueSlot& slot, const char* text, size_t length) {
-    if (s.next_string > kStringSlots) return Fail(kBadCode);
+    if (s.next_string > kStringSlots) return Fail(kErrBadOpcode);
     uint16_t n = s.next_string++;
     if (!s.strings[n]) {
       s.strings[n].reset(new (std::nothrow) char[kTextBufferSize]);
@@ -67,8 +65,8 @@ struct Walk {
   }
 
   bool StringLiteral(const uint8_t* p, uint32_t size) {
-    if (size < 1) return Fail(kBadCode);
-    if (s.top >= kValueStackSlots) return Fail(kBadCode);
+    if (size < 1) return Fail(kErrBadOpcode);
+    if (s.top >= kValueStackSlots) return Fail(kErrBadOpcode);
     char text[kTextBufferSize];
     size_t n = 0;
     uint8_t q = p[0];
@@ -93,10 +91,10 @@ struct Walk {
     return MakeString(v, text, n);
   }
 
-  // The record of variable n, reporting 108010 when the table has none.
+  // The record of variable n, reporting kErrVariableMissing when the table has none.
   VariableRecord* Record(int32_t n) {
     VariableRecord* r = FindVariableIn(e.vm.variables, n);
-    if (!r) Fail(108010);
+    if (!r) Fail(kErrVariableMissing);
     return r;
   }
 
@@ -156,7 +154,7 @@ struct Walk {
   }
 
   bool VariableNumber(const uint8_t* p, uint32_t size, int32_t& n) {
-    if (size < kVarRefPayload) return Fail(kBadCode);
+    if (size < kVarRefPayload) return Fail(kErrBadOpcode);
     if (s.no_variable) {
       s.variable_seen = 1;
       return false;
@@ -173,7 +171,7 @@ struct Walk {
     s.last_variable = n;
     s.last_element = 0;
     if (s.reference_only && s.array_depth == 0) return true;
-    if (s.top >= kValueStackSlots) return Fail(kBadCode);
+    if (s.top >= kValueStackSlots) return Fail(kErrBadOpcode);
     return Load(s.stack[s.top++], n, *r, 0);
   }
 
@@ -181,7 +179,7 @@ struct Walk {
     int32_t n;
     if (!VariableNumber(p, size, n)) return false;
     if (!Record(n)) return false;
-    if (s.array_depth >= kMaxArrayDepth) return Fail(kBadCode);
+    if (s.array_depth >= kMaxArrayDepth) return Fail(kErrBadOpcode);
     s.last_variable = n;
     s.last_element = 0;
     s.open[s.array_depth] = {s.top, n};
@@ -191,14 +189,14 @@ struct Walk {
   }
 
   bool CloseArray() {
-    if (s.array_depth == 0) return Fail(kBadCode);
+    if (s.array_depth == 0) return Fail(kErrBadOpcode);
     --s.array_depth;
     uint16_t start = s.open[s.array_depth].start;
     int count = int(s.top) - int(start) - 1;
-    if (count < 0 || count > kMaxDimensions) return Fail(kBadCode);
+    if (count < 0 || count > kMaxDimensions) return Fail(kErrBadOpcode);
     for (int k = 0; k < count; ++k) {
       const ValueSlot& v = s.stack[start + 1 + k];
-      if (v.str) return Fail(160010);
+      if (v.str) return Fail(kErrTextNumberMixed);
       s.indices[k] = v.i;
     }
     s.index_count = uint8_t(count);
@@ -214,7 +212,7 @@ struct Walk {
     for (int k = 0; k < kMaxDimensions && (k < count || k < r->dim_count); ++k) {
       uint32_t idx = k < count ? uint32_t(s.indices[k]) : 0;
       uint32_t dim = k < r->dim_count ? uint32_t(r->dims[k]) : 0;
-      if (k < count && idx >= dim) return Fail(107010);
+      if (k < count && idx >= dim) return Fail(kErrIndexOutOfRange);
       if (k < r->dim_count) flat = flat * int64_t(r->dims[k]) + idx;
     }
     s.last_element = flat;
@@ -232,7 +230,7 @@ struct Walk {
   }
 
   bool ToText() {
-    if (s.top == 0) return Fail(kBadCode);
+    if (s.top == 0) return Fail(kErrBadOpcode);
     ValueSlot& v = s.stack[s.top - 1];
     if (v.str) return true;
     char buf[512];
@@ -244,7 +242,7 @@ struct Walk {
   }
 
   bool ToNumber() {
-    if (s.top == 0) return Fail(kBadCode);
+    if (s.top == 0) return Fail(kErrBadOpcode);
     ValueSlot& v = s.stack[s.top - 1];
     if (!v.str) return true;
     int64_t iv = 0;
@@ -252,7 +250,7 @@ struct Walk {
     bool is_real = false;
     int r = ParseNumberText(s.strings[v.str].get(), iv, dv, is_real);
     if (r == 0) return false;
-    if (r < 0) return Fail(108210);
+    if (r < 0) return Fail(kErrTextNotNumber);
     v.str = 0;
     if (IntContext()) v.i = is_real ? Trunc(dv) : iv;
     else v.d = is_real ? dv : double(iv);
@@ -260,11 +258,11 @@ struct Walk {
   }
 
   bool Binary(uint8_t op) {
-    if (s.top < 2) return Fail(kBadCode);
+    if (s.top < 2) return Fail(kErrBadOpcode);
     ValueSlot& a = s.stack[s.top - 2];
     ValueSlot& b = s.stack[s.top - 1];
     if ((a.str | b.str) && (op == kOpAdd || op == kOpEq || op == kOpNe)) {
-      if (!a.str || !b.str) return Fail(160010);
+      if (!a.str || !b.str) return Fail(kErrTextNumberMixed);
       char* at = s.strings[a.str].get();
       const char* bt = s.strings[b.str].get();
       if (op == kOpAdd) {
@@ -333,7 +331,7 @@ struct Walk {
     switch (op) {
       case kOpPush8: case kOpPush16: case kOpPush32: case kOpPush64: {
         uint32_t need = op == kOpPush8 ? 1 : op == kOpPush16 ? 2 : op == kOpPush32 ? 4 : 8;
-        if (size < need) return Fail(kBadCode);
+        if (size < need) return Fail(kErrBadOpcode);
         int64_t v = op == kOpPush8 ? int64_t(int8_t(p[0]))
                   : op == kOpPush16 ? int64_t(int16_t(LoadU16(p)))
                   : op == kOpPush32 ? int64_t(LoadI32(p))
@@ -341,7 +339,7 @@ struct Walk {
         return PushInt(v);
       }
       case kOpPushReal: {
-        if (size < 8) return Fail(kBadCode);
+        if (size < 8) return Fail(kErrBadOpcode);
         double d = LoadF64(p);
         ic = IntContext();
         return PushNumber(ic ? Trunc(d) : 0, d);
@@ -352,7 +350,7 @@ struct Walk {
       case kOpArrayClose: return CloseArray();
       case kOpOutputVar: return OutputVariable(p, size);
       case kOpNegate: {
-        if (s.top == 0) return Fail(kBadCode);
+        if (s.top == 0) return Fail(kErrBadOpcode);
         ValueSlot& v = s.stack[s.top - 1];
         if (IntContext()) v.i = WrapNeg(v.i);
         else v.d = -v.d;
@@ -365,7 +363,7 @@ struct Walk {
       case kOpBitAnd: case kOpBitOr: case kOpBitXor: case kOpLogicAnd: case kOpLogicOr:
         return Binary(op);
       case kOpSeparator: return true;
-      default: return Fail(900030);
+      default: return Fail(kErrBadOpcode);
     }
   }
 };
@@ -384,13 +382,13 @@ void Run(Engine& e, uint8_t mode, const uint8_t* code, uint32_t length) {
   uint32_t o = 0;
   while (o < length) {
     if (length - o < kTokenHeaderSize) {
-      w.Fail(kBadCode);
+      w.Fail(kErrBadOpcode);
       return;
     }
     uint8_t op = code[o];
     uint32_t size = LoadU16(code + o + 1);
     if (length - o - kTokenHeaderSize < size) {
-      w.Fail(kBadCode);
+      w.Fail(kErrBadOpcode);
       return;
     }
     if (!w.Token(op, code + o + kTokenHeaderSize, size)) return;

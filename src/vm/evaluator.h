@@ -65,7 +65,8 @@ void SetNoVariableMode(Engine& e, bool on);
 void SetReferenceOnly(Engine& e, bool on);
 
 // Converts a text to a number as the 'i' token does. Returns 1 on success; 0 for a bad
-// hexadecimal text (no message); -1 for a text that is not a number (the caller reports 108210).
+// hexadecimal text (no message); -1 for a text that is not a number (the caller reports
+// kErrTextNotNumber).
 // `is_real` tells which of the outputs holds the value.
 int ParseNumberText(const char* text, int64_t& int_out, double& real_out, bool& is_real);
 

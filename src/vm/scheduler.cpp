@@ -93,7 +93,7 @@ void RunThread(Engine& e, ThreadNode* n, ScriptThread& t) {
     if (!t.handler_tables || i >= t.instruction_count) {
       // Running off the end of a script (or a target outside it) ends the run with an error.
       vm.current_instruction = i == 0 ? 0 : i - 1;
-      ReportScriptError(e, 900050, true);
+      ReportScriptError(e, kErrUndefinedCommand, true);
       return;
     }
     t.pc = i + 1;
@@ -145,7 +145,7 @@ int RunScriptThreads(Engine& e) {
 }
 
 int UndefinedCommand(Engine& e) {
-  ReportScriptError(e, 900050, true);
+  ReportScriptError(e, kErrUndefinedCommand, true);
   return -1;
 }
 

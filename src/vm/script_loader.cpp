@@ -8,6 +8,7 @@
 #include "common/bytes.h"
 #include "common/checksum.h"
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "vm/evaluator.h"
 #include "vm/script_files.h"
 #include "vm/script_system.h"
@@ -15,8 +16,7 @@
 namespace vt {
 namespace {
 
-// A file that is there but malformed: "could not be read".
-constexpr ErrorCode kFileUnreadable = 104010;
+// A file that is there but malformed is kErrFileUnreadable: "could not be read".
 
 // Reads a compiled file whole. A failure is always reported with the file's name: the opener
 // reports what it can tell (not found, no memory, ...), and a failure it passes over silently
@@ -25,7 +25,7 @@ int OpenWhole(Engine& e, const char* name, std::vector<uint8_t>& out) {
   ResourceFile f;
   const size_t reports = e.errors.history.size();
   if (OpenResource(e, f, name, true) != 0) {
-    if (e.errors.history.size() == reports) ReportError(e, kFileUnreadable, true, {name});
+    if (e.errors.history.size() == reports) ReportError(e, kErrFileUnreadable, true, {name});
     return -1;
   }
   out = std::move(f.data);
@@ -33,7 +33,7 @@ int OpenWhole(Engine& e, const char* name, std::vector<uint8_t>& out) {
 }
 
 int Malformed(Engine& e, const char* name) {
-  ReportError(e, kFileUnreadable, true, {name});
+  ReportError(e, kErrFileUnreadable, true, {name});
   return -1;
 }
 
@@ -49,7 +49,7 @@ int ParseCommandTable(std::vector<uint8_t> bytes, CommandTable& out) {
   uint32_t m = r.U32();
   r.Seek(kCmdEntriesOffset);
   // Every entry takes at least two bytes: a count beyond that cannot be real.
-  if (!r.ok() || m > r.remaining() / 2) return kFileUnreadable;
+  if (!r.ok() || m > r.remaining() / 2) return kErrFileUnreadable;
   out.commands.resize(m);
   auto cstr = [&](const char*& dst) {
     const uint8_t* start = r.here();
@@ -59,20 +59,20 @@ int ParseCommandTable(std::vector<uint8_t> bytes, CommandTable& out) {
     return true;
   };
   for (CommandDef& c : out.commands) {
-    if (!cstr(c.name)) return kFileUnreadable;
+    if (!cstr(c.name)) return kErrFileUnreadable;
     uint8_t a = r.U8();
     c.args.resize(a);
     for (ArgumentDef& d : c.args) {
-      if (!cstr(d.name)) return kFileUnreadable;
+      if (!cstr(d.name)) return kErrFileUnreadable;
       d.value_kind = r.U8();
       d.range_check = r.U8();
     }
-    if (!r.ok()) return kFileUnreadable;
+    if (!r.ok()) return kErrFileUnreadable;
   }
   for (auto& t : out.errno_texts)
-    if (!cstr(t)) return kFileUnreadable;
+    if (!cstr(t)) return kErrFileUnreadable;
   const uint8_t* keys = r.Bytes(kKeyMapSize);
-  if (!keys) return kFileUnreadable;
+  if (!keys) return kErrFileUnreadable;
   std::memcpy(out.key_map, keys, kKeyMapSize);
   return 0;
 }
@@ -92,7 +92,7 @@ int LoadVariableCount(Engine& e) {
   if (OpenWhole(e, kVariableCountFileName, b) != 0) return -1;
   if (b.size() < kVarCountFileSize) return Malformed(e, kVariableCountFileName);
   if (LoadU32(&b[kVarCountVersionOffset]) != kFormatVersion) {
-    ReportError(e, 105000, true);
+    ReportError(e, kErrScriptTableVersion, true);
     return -1;
   }
   uint32_t v = LoadU32(&b[kVarCountHighestOffset]);
@@ -125,7 +125,7 @@ int LoadScriptList(Engine& e) {
     r.Skip(kScriptRecordTrailer);
     if (!r.ok()) return Malformed(e, kScriptListFileName);
     if (s >= n) {
-      ReportError(e, 901030, true);
+      ReportError(e, kErrScriptNumberOutOfRange, true);
       return -1;
     }
     f.script_names[s].assign(reinterpret_cast<const char*>(name), len);
@@ -148,7 +148,7 @@ int InitVariables(Engine& e, int32_t key) {
   VmState& vm = e.vm;
   if (!vm.init_buffer) {
     vm.init_buffer.reset(new (std::nothrow) char[kTextBufferSize]);
-    if (!vm.init_buffer) return ReportError(e, 100010, true), -1;
+    if (!vm.init_buffer) return ReportError(e, kErrOutOfMemory, true), -1;
   }
   ByteReader r(b.data(), b.size());
   r.Seek(kVarInitCountOffset);
@@ -179,7 +179,7 @@ int InitVariables(Engine& e, int32_t key) {
     if (!applies) continue;
     VariableRecord* rec = FindVariable(e, var);
     if (!rec) {
-      ReportError(e, 900070, true);
+      ReportError(e, kErrDefaultForMissingVariable, true);
       return -1;
     }
     rec->dim_count = dims;
@@ -202,7 +202,7 @@ int ParseLabels(const uint8_t* data, size_t size, std::vector<LabelEntry>& label
   r.Seek(kLabelCountOffset);
   uint32_t k = r.U32();
   for (int b = 0; b < 256; ++b) first_index[b] = r.U32();
-  if (!r.ok() || k > r.remaining() / kLabelRecordFixedSize) return kFileUnreadable;
+  if (!r.ok() || k > r.remaining() / kLabelRecordFixedSize) return kErrFileUnreadable;
   labels.assign(k, LabelEntry());
   for (LabelEntry& l : labels) {
     uint8_t len = r.U8();
@@ -212,7 +212,7 @@ int ParseLabels(const uint8_t* data, size_t size, std::vector<LabelEntry>& label
     l.script = r.U16();
     l.block_depth = r.U8();
     l.loop_depth = r.U8();
-    if (!r.ok()) return kFileUnreadable;
+    if (!r.ok()) return kErrFileUnreadable;
     l.name.assign(reinterpret_cast<const char*>(name), len);
   }
   first_index[0] = 0;
@@ -365,7 +365,7 @@ bool SwitchScript(Engine& e, ScriptThread& t, int32_t n) {
     if (!e.life.quit_flag) {
       char name[32];
       std::snprintf(name, sizeof name, kScriptFileFormat, n);
-      ReportScriptError(e, kFileUnreadable, true, {name});
+      ReportScriptError(e, kErrFileUnreadable, true, {name});
     }
     BindScript(e, t, n);
     return false;

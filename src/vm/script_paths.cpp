@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "common/name_tree.h"
+#include "engine/error_codes.h"
 #include "engine/error_report.h"
 
 namespace vt {
 
 void ReportMissingComponent(Engine& e, std::string_view component) {
   // The message argument lives in a 256-byte buffer: at most 255 bytes of the name.
-  ReportScriptError(e, 100230, true, {component.substr(0, 255)});
+  ReportScriptError(e, kErrParentMissing, true, {component.substr(0, 255)});
 }
 
 int8_t NormalizeLayerPath(Engine& e, std::string& out, std::string_view path, std::string_view base,
@@ -72,7 +73,7 @@ int8_t NormalizeLayerPath(Engine& e, std::string& out, std::string_view path, st
       }
     } else {
       if (has_space && !allow_spaces) {
-        ReportScriptError(e, 100242, true, {work});
+        ReportScriptError(e, kErrSpaceInPath, true, {work});
         out.clear();
         return -1;
       }

@@ -3,6 +3,7 @@
 #include "vm/script_system.h"
 
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "vm/script_files.h"
 #include "vm/thread_tree.h"
 
@@ -24,7 +25,7 @@ int LoadScriptSystem(Engine& e) {
   if (!sys || !sys->record) return 1;
   int32_t label = LookupLabel(e, kSystemStartLabel);
   if (label < 0) {
-    ReportError(e, 108180, true, {kSystemStartLabel});
+    ReportError(e, kErrLabelNotFound, true, {kSystemStartLabel});
     return 1;
   }
   const LabelEntry& l = vm.files.labels[size_t(label)];

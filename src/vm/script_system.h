@@ -13,7 +13,7 @@ int LoadScriptSystem(Engine& e);
 int RunScriptThreads(Engine& e);
 // Releases what the script machine holds at shutdown.
 void ShutdownScriptSystem(Engine& e);
-// The handler of a command number no command holds: error 900050; -1.
+// The handler of a command number no command holds: error kErrUndefinedCommand; -1.
 int UndefinedCommand(Engine& e);
 
 }  // namespace vt

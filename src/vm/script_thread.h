@@ -9,7 +9,7 @@ namespace vt {
 struct Engine;
 using CommandHandler = int (*)(Engine&);
 
-inline constexpr int kStackLevels = 64;  // 63 usable levels; the 64th is error 101600
+inline constexpr int kStackLevels = 64;  // 63 usable levels; the 64th is error kErrNestingTooDeep
 inline constexpr int kParamCount = 11;   // entries 1..10 used
 
 struct ScriptThread {

@@ -7,6 +7,7 @@
 #include "vm/system_values.h"
 
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "vm/system_value_table.h"
 
 namespace vt {
@@ -74,7 +75,7 @@ bool ReadSystemText(Engine& e, int32_t n, int32_t i, std::string& out) {
     case kSysDroppedFile: {
       auto& files = e.windows.dropped_files;
       if (i < 0 || size_t(i) >= files.size()) {
-        ReportScriptError(e, 107010, true);
+        ReportScriptError(e, kErrIndexOutOfRange, true);
         return false;
       }
       out = files[size_t(i)];
@@ -111,7 +112,7 @@ int WriteSystemInt(Engine& e, int32_t n, int64_t value) {
   if ((n >= kSysMaximizeRequest && n <= kSysCaptionDoubleClick) || n == kSysMenuCommand ||
       (n >= kSysKeyCounter && n <= kSysJoyButtonPresses))
     return 0;
-  ReportScriptError(e, 101150, true);
+  ReportScriptError(e, kErrSystemValueReadOnly, true);
   return -1;
 }
 
@@ -126,7 +127,7 @@ int WriteSystemText(Engine& e, int32_t n, const char* text) {
       return 0;
     case kSysMovieDir: e.vm.movie_base_path = text; return 0;
     default:
-      ReportScriptError(e, 101150, true);
+      ReportScriptError(e, kErrSystemValueReadOnly, true);
       return -1;
   }
 }

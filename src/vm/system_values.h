@@ -13,7 +13,7 @@ double ReadSystemReal(Engine& e, int32_t n, int32_t element);
 // Computes a text system value into `out`. false after reporting an error.
 bool ReadSystemText(Engine& e, int32_t n, int32_t element, std::string& out);
 
-// LET into a system variable: 0, or -1 after error 101150 (not writable).
+// LET into a system variable: 0, or -1 after error kErrSystemValueReadOnly (not writable).
 int WriteSystemInt(Engine& e, int32_t n, int64_t value);
 int WriteSystemText(Engine& e, int32_t n, const char* text);
 

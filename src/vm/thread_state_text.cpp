@@ -6,6 +6,7 @@
 
 #include "common/sjis.h"
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 
 namespace vt {
 namespace {
@@ -76,12 +77,12 @@ std::string EncodeThreadState(const ScriptThread& t, std::string_view name) {
 
 int DecodeThreadState(const Engine& e, std::string_view text, ScriptThread& t,
                       std::string& bad_name) {
-  if (text.size() < 8 || std::memcmp(text.data(), kMarker, 8) != 0) return 900000;
+  if (text.size() < 8 || std::memcmp(text.data(), kMarker, 8) != 0) return kErrMalformedData;
   Reader r{text, 8};
   // Decode into a copy so a text cut short changes nothing.
   ScriptThread n = t;
   uint8_t b = r.Byte();
-  if (b >= kStackLevels) return 900000;
+  if (b >= kStackLevels) return kErrMalformedData;
   n.block_depth = int8_t(b);
   for (int k = 0; k < b; ++k) {
     n.block_saved_loop_depth[k] = r.Byte();
@@ -90,7 +91,7 @@ int DecodeThreadState(const Engine& e, std::string_view text, ScriptThread& t,
   }
   n.spare_a = r.Byte();
   uint8_t c = r.Byte();
-  if (c >= kStackLevels) return 900000;
+  if (c >= kStackLevels) return kErrMalformedData;
   n.call_depth = int8_t(c);
   for (int k = 0; k < c; ++k) {
     n.call_saved_block_depth[k] = r.Byte();
@@ -99,7 +100,7 @@ int DecodeThreadState(const Engine& e, std::string_view text, ScriptThread& t,
     n.return_script[k] = uint16_t(r.Word());
   }
   uint8_t l = r.Byte();
-  if (l >= kStackLevels) return 900000;
+  if (l >= kStackLevels) return kErrMalformedData;
   n.loop_depth = int8_t(l);
   for (int k = 0; k < l; ++k) {
     n.loop_saved_block_depth[k] = r.Byte();
@@ -112,7 +113,7 @@ int DecodeThreadState(const Engine& e, std::string_view text, ScriptThread& t,
   n.message_mark[0] = r.Word();
   n.pc = r.Word();
   size_t len = r.Word();
-  if (!r.ok) return 900000;
+  if (!r.ok) return kErrMalformedData;
   if (len > kMaxNameLength) len = kMaxNameLength;
   std::string_view name = text.substr(r.at, len);
   const auto& names = e.vm.files.script_names;
@@ -124,7 +125,7 @@ int DecodeThreadState(const Engine& e, std::string_view text, ScriptThread& t,
     }
   if (script == names.size()) {
     bad_name.assign(name);
-    return 102130;
+    return kErrUnknownScriptName;
   }
   n.script = uint16_t(script);
   // Copy back only the fields the text carries.

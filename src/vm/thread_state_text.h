@@ -13,9 +13,10 @@ struct Engine;
 
 std::string EncodeThreadState(const ScriptThread& t, std::string_view script_name);
 
-// Restores the stacks, pc and script number into `t`. Nothing changes on failure: 900000 for a
-// text without the marker (or cut short), 102130 for a script name that is not in the list.
-// Returns 0 or the error code (not yet reported); `bad_name` receives the name for 102130.
+// Restores the stacks, pc and script number into `t`. Nothing changes on failure:
+// kErrMalformedData for a text without the marker (or cut short), kErrUnknownScriptName for a
+// script name that is not in the list. Returns 0 or the error code (not yet reported);
+// `bad_name` receives the name for kErrUnknownScriptName.
 int DecodeThreadState(const Engine& e, std::string_view text, ScriptThread& t,
                       std::string& bad_name);
 

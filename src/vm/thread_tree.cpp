@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 
 namespace vt {
 namespace {
@@ -15,7 +16,7 @@ void ReleaseRecord(Engine*, ThreadNode* node) {
 
 ScriptThread* NewRecord(Engine& e) {
   auto* t = new (std::nothrow) ScriptThread;
-  if (!t) ReportScriptError(e, 100010, true);
+  if (!t) ReportScriptError(e, kErrOutOfMemory, true);
   return t;
 }
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/engine.h"
+#include "engine/error_codes.h"
 #include "vm/arithmetic.h"
 #include "vm/system_values.h"
 
@@ -55,9 +56,9 @@ const char* GetTextElement(Engine& e, int32_t n, int32_t element) {
 
 namespace {
 
-void WrongType(Engine& e) { ReportScriptError(e, 101140, true); }
+void WrongType(Engine& e) { ReportScriptError(e, kErrWrongVariableType, true); }
 
-void OutOfMemory(Engine& e) { ReportScriptError(e, 100010, true); }
+void OutOfMemory(Engine& e) { ReportScriptError(e, kErrOutOfMemory, true); }
 
 }  // namespace
 
@@ -101,12 +102,12 @@ int ComputeElementCount(Engine& e, int32_t n) {
   }
   if (count > kMaxElementCount) {
     r.element_count = 0;
-    ReportScriptError(e, 101100, true, {int64_t(kMaxElementCount)});
+    ReportScriptError(e, kErrTooManyElements, true, {int64_t(kMaxElementCount)});
     return -1;
   }
   if (count <= 0) {
     r.element_count = 0;
-    ReportScriptError(e, 101110, true);
+    ReportScriptError(e, kErrNoElements, true);
     return -1;
   }
   r.element_count = count;
@@ -115,7 +116,7 @@ int ComputeElementCount(Engine& e, int32_t n) {
 
 int DefineVariable(Engine& e, int32_t n, uint8_t type, const InitialValue& init) {
   VariableRecord* rp = FindVariable(e, n);
-  if (!rp) return ReportScriptError(e, 108010, true), -1;
+  if (!rp) return ReportScriptError(e, kErrVariableMissing, true), -1;
   VariableRecord& r = *rp;
   r.type = type;
   if (ComputeElementCount(e, n) != 0) return -1;
@@ -148,8 +149,8 @@ int ResizeVector(Engine& e, int32_t n, int64_t k) {
   VariableRecord& r = *rp;
   if (k <= 0 || k > kMaxElementCount) {
     // Report the limit as the count check would, but keep the variable as it was.
-    if (k <= 0) ReportScriptError(e, 101110, true);
-    else ReportScriptError(e, 101100, true, {int64_t(kMaxElementCount)});
+    if (k <= 0) ReportScriptError(e, kErrNoElements, true);
+    else ReportScriptError(e, kErrTooManyElements, true, {int64_t(kMaxElementCount)});
     return -1;
   }
   try {

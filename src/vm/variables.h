@@ -46,7 +46,8 @@ double GetRealElement(Engine& e, int32_t n, int32_t element);
 // a text variable.
 const char* GetTextElement(Engine& e, int32_t n, int32_t element);
 
-// Writes: 0, or -1 when out of range (silent) or of the wrong type (error 101140 reported).
+// Writes: 0, or -1 when out of range (silent) or of the wrong type (kErrWrongVariableType
+// reported).
 int SetNumberElement(Engine& e, int32_t n, int32_t element, int64_t value);
 int SetRealElement(Engine& e, int32_t n, int32_t element, double value);
 int SetTextElement(Engine& e, int32_t n, int32_t element, const char* text);
@@ -65,7 +66,7 @@ int DefineVariable(Engine& e, int32_t n, uint8_t type, const InitialValue& init)
 // Resizes a one-dimensional variable to k elements, keeping the first ones; new elements are
 // 0, 0.0 or the empty text. 0, or -1 after reporting.
 int ResizeVector(Engine& e, int32_t n, int64_t k);
-// Recomputes element_count from dims: 0, or -1 after error 101100 / 101110.
+// Recomputes element_count from dims: 0, or -1 after error kErrTooManyElements / kErrNoElements.
 int ComputeElementCount(Engine& e, int32_t n);
 
 // The assignment-operator tables (AssignOp 0..8); each checks the element index first.
