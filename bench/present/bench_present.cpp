@@ -29,7 +29,7 @@ std::vector<uint32_t> Picture(int w, int h) {
     for (int x = 0; x < w; ++x) {
       uint32_t noise = rng() & 0x0F0F0F;
       v[size_t(y * w + x)] = 0xFF000000u | (uint32_t(x * 255 / w) << 16) | (uint32_t(y * 255 / h) << 8) |
-                             uint32_t((x + y) & 255) ^ noise;
+                             (uint32_t((x + y) & 255) ^ noise);
     }
   return v;
 }

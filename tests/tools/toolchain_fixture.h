@@ -94,9 +94,9 @@ inline std::vector<DecodedInstr> DecodeScript(std::vector<uint8_t> d) {
 
 // Token bytes for writing expected code compactly.
 inline std::vector<uint8_t> Tok(char op, std::vector<uint8_t> payload = {}) {
-  std::vector<uint8_t> t = {uint8_t(op), uint8_t(payload.size()), uint8_t(payload.size() >> 8)};
-  t.insert(t.end(), payload.begin(), payload.end());
-  return t;
+  // Header in front of the payload, built in place (gcc 12 misreads an insert into a 3-byte vector).
+  payload.insert(payload.begin(), {uint8_t(op), uint8_t(payload.size()), uint8_t(payload.size() >> 8)});
+  return payload;
 }
 inline std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts) {
   std::vector<uint8_t> out;
