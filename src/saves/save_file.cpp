@@ -135,7 +135,8 @@ int DecodeLayerPayload(const uint8_t* p, size_t size, SavedLayer& out) {
 
 bool MakeRecord(uint8_t kind, const std::vector<uint8_t>& payload, std::vector<uint8_t>& record) {
   uLongf packed = compressBound(uLong(payload.size()));
-  // The staged buffer is sized like the original's: room for half as much again.
+  // Room for half as much again as the payload, or zlib's worst case if that is larger, so the
+  // compressor never runs out of room.
   record.assign(kRecordHeader + std::max<size_t>(packed, payload.size() + payload.size() / 2), 0);
   int rc = compress2(record.data() + kRecordHeader, &packed, payload.data(), uLong(payload.size()), 1);
   if (rc != Z_OK) packed = 0;
