@@ -10,7 +10,7 @@ namespace vt {
 
 struct Engine;
 
-// The composed image of one display as presentation sees it: the `ScreenNode`'s pixels and
+// The composed image of one display as presentation sees it: the screen layer's pixels and
 // the parts of its record that decide whether and what to present.
 struct ScreenFrame {
   const uint32_t* pixels = nullptr;  // BGRA rows top-down, width × height
@@ -23,7 +23,7 @@ struct ScreenFrame {
   int32_t present_top = 0;           // its first row
 };
 
-// Fills `frame` for display `window`; false when the display has no `ScreenNode`.
+// Fills `frame` for display `window`; false when the display has no screen layer.
 using ScreenSource = bool (*)(Engine& e, int window, ScreenFrame& frame);
 
 struct PresentState {

@@ -32,7 +32,7 @@ struct ArgSlot {
 
 struct CommandArgs {
   uint8_t count = 0;
-  uint8_t index_map[kMaxArgumentIds] = {};  // ArgIndexMap: id -> position (0 = not given)
+  uint8_t index_map[kMaxArgumentIds] = {};  // id -> position (0 = not given)
   ArgSlot pos[kMaxArgPositions + 1];         // pos[0] unused
 };
 

@@ -79,7 +79,7 @@ void RunThread(Engine& e, ThreadNode* n, ScriptThread& t) {
   vm.current_node = n;
   if (t.pass_stamp == vm.pass_counter) return;
   t.pass_stamp = vm.pass_counter;
-  // The text window's MessageWaitHook clears input_wait once the player has answered.
+  // The text window (still to come) clears input_wait once the player has answered.
   if (t.input_wait) return;
   if (t.wait_frames != 0) --t.wait_frames;
   if (t.wake_time != 0 && e.host->NowMs() >= t.wake_time) t.wake_time = 0;

@@ -10,7 +10,7 @@ namespace vt {
 struct Engine;
 
 // Turns a script path into a canonical path relative to the tree root. `base` is the current
-// directory (CurrentLayerDirectory for layers). Returns 1 when the path named a Group (the
+// directory (`current_layer_directory` for layers). Returns 1 when the path named a Group (the
 // trailing '/' is dropped from `out`), 0 otherwise, -1 after reporting error kErrSpaceInPath for a
 // component with a space (unless `allow_spaces`).
 int8_t NormalizeLayerPath(Engine& e, std::string& out, std::string_view path, std::string_view base,

@@ -41,7 +41,7 @@ struct VmState {
   uint64_t debug_instruction_counter = 0;
   uint8_t corner_flags = 0;
   int last_result = 0;
-  uint8_t rerun_pass = 0;          // RerunPass: run another scheduling pass in this frame
+  uint8_t rerun_pass = 0;          // run another scheduling pass in this frame
   uint8_t options[128];            // option bytes, all 1 at start
   uint8_t window_option = 1;       // TIMER_CONTROL argument 0, read by the main window
   uint32_t play_clock_stop[4] = {0, 0, 0, 0};
