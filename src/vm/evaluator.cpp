@@ -16,9 +16,6 @@
 namespace vt {
 namespace {
 
-// Double to integer: the engine's one truncation (also the compiler's constant folding).
-int64_t Trunc(double v) { return TruncateToInt(v); }
-
 // A malformed stream (a truncated token, a stack under- or overflow, limits exceeded) is
 // reported as kErrBadOpcode: the compiler never writes one.
 struct Walk {
@@ -116,7 +113,7 @@ struct Walk {
         }
         case kTypeReal: {
           double v = r.reals[size_t(el)];
-          if (ic) slot.i = Trunc(v); else slot.d = v;
+          if (ic) slot.i = TruncateToInt(v); else slot.d = v;
           return true;
         }
         case kTypeText: {
@@ -137,7 +134,7 @@ struct Walk {
       }
       case kTypeReal: {
         double v = GetRealElement(e, n, int32_t(el));
-        if (ic) slot.i = Trunc(v); else slot.d = v;
+        if (ic) slot.i = TruncateToInt(v); else slot.d = v;
         return true;
       }
       case kTypeText: {
@@ -252,7 +249,7 @@ struct Walk {
     if (r == 0) return false;
     if (r < 0) return Fail(kErrTextNotNumber);
     v.str = 0;
-    if (IntContext()) v.i = is_real ? Trunc(dv) : iv;
+    if (IntContext()) v.i = is_real ? TruncateToInt(dv) : iv;
     else v.d = is_real ? dv : double(iv);
     return true;
   }
@@ -342,7 +339,7 @@ struct Walk {
         if (size < 8) return Fail(kErrBadOpcode);
         double d = LoadF64(p);
         ic = IntContext();
-        return PushNumber(ic ? Trunc(d) : 0, d);
+        return PushNumber(ic ? TruncateToInt(d) : 0, d);
       }
       case kOpString: return StringLiteral(p, size);
       case kOpVariable: return PlainVariable(p, size);
@@ -413,7 +410,7 @@ int64_t EvaluateInteger(Engine& e, const uint8_t* code, uint32_t length) {
 }
 int64_t EvaluateRealAsInteger(Engine& e, const uint8_t* code, uint32_t length) {
   Run(e, kModeReal, code, length);
-  return Trunc(e.vm.eval.stack[0].d);
+  return TruncateToInt(e.vm.eval.stack[0].d);
 }
 double EvaluateIntegerAsReal(Engine& e, const uint8_t* code, uint32_t length) {
   Run(e, kModeInteger, code, length);
@@ -479,7 +476,7 @@ int ParseNumberText(const char* text, int64_t& int_out, double& real_out, bool& 
   if (dot) {
     is_real = true;
     real_out = std::strtod(text, nullptr);
-    int_out = Trunc(real_out);
+    int_out = TruncateToInt(real_out);
   } else {
     int_out = std::strtoll(text, nullptr, 10);
     real_out = double(int_out);
