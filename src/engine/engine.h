@@ -7,6 +7,7 @@
 
 #include "engine/error_report.h"
 #include "graphics/graphics_state.h"
+#include "input/input_state.h"
 #include "platform/host.h"
 #include "present/present_state.h"
 #include "resources/config.h"
@@ -71,6 +72,7 @@ struct Engine {
   ResourceState resources;
   PackState packs;
   WindowSystemState windows;
+  InputState input;
   VmState vm;
   SaveStaging saves;
   GraphicsState graphics;
