@@ -6,9 +6,11 @@
 #include <iterator>
 
 #include "commands/layer_commands.h"
+#include "commands/message_commands.h"
 #include "commands/save_commands.h"
 #include "commands/script_commands.h"
 #include "engine/engine.h"
+#include "text/message_window.h"
 #include "vm/command_args.h"
 #include "vm/script_system.h"
 #include "window/main_window.h"
@@ -49,8 +51,8 @@ constexpr Slot kSlots[] = {
     {kCmdFlashClose, DecodeOnly<kCmdFlashClose>},
     {kCmdFlashInfo, DecodeOnly<kCmdFlashInfo>},
     {kCmdDimReal, DimRealCommand},
-    {kCmdFontSettings, DecodeOnly<kCmdFontSettings>},
-    {kCmdFontQuery, DecodeOnly<kCmdFontQuery>},
+    {kCmdFontSettings, FontSettingsCommand},
+    {kCmdFontQuery, FontQueryCommand},
     {kCmdFrameRate, DecodeOnly<kCmdFrameRate>},
     // 24..27 undefined
     {kCmdJump, JumpCommand},
@@ -89,7 +91,7 @@ constexpr Slot kSlots[] = {
     {kCmdRegistryRead, DecodeOnly<kCmdRegistryRead>},
     {kCmdReturn, ReturnCommand},
     {kCmdNoOp63, NoOpCommand},
-    {kCmdMessageEnd, DecodeOnly<kCmdMessageEnd>},
+    {kCmdMessageEnd, MessageEndCommand},
     {kCmdNoOp65, NoOpCommand},
     {kCmdNoOp66, NoOpCommand},
     {kCmdNoOp67, NoOpCommand},
@@ -105,8 +107,8 @@ constexpr Slot kSlots[] = {
     {kCmdThread, ThreadCommand},
     {kCmdThreadDelete, ThreadDeleteCommand},
     {kCmdThreadInfo, ThreadInfoCommand},
-    {kCmdMessageWindow, DecodeOnly<kCmdMessageWindow>},
-    {kCmdMessageQuery, DecodeOnly<kCmdMessageQuery>},
+    {kCmdMessageWindow, MessageWindowCommand},
+    {kCmdMessageQuery, MessageQueryCommand},
     {kCmdTrayIcon, DecodeOnly<kCmdTrayIcon>},
     {kCmdCheckOnly83, CheckOnlyCommand<kCmdCheckOnly83>},
     {kCmdVarEdit, VarEditCommand},
@@ -115,11 +117,11 @@ constexpr Slot kSlots[] = {
     {kCmdWindow, DecodeOnly<kCmdWindow>},
     {kCmdWindowHide, DecodeOnly<kCmdWindowHide>},
     {kCmdWindowInfo, DecodeOnly<kCmdWindowInfo>},
-    {kCmdMessageText, DecodeOnly<kCmdMessageText>},
+    {kCmdMessageText, MessageTextCommand},
     {kCmdSequenceFrame, DecodeOnly<kCmdSequenceFrame>},
     {kCmdSequenceRelease, DecodeOnly<kCmdSequenceRelease>},
     {kCmdSequenceInfo, DecodeOnly<kCmdSequenceInfo>},
-    {kCmdMessageValue, DecodeOnly<kCmdMessageValue>},
+    {kCmdMessageValue, MessageValueCommand},
     // 95..99 undefined
 };
 
@@ -160,6 +162,7 @@ void FillDispatchTable(Engine& e) {
   for (auto& h : e.vm.dispatch) h = UndefinedCommand;
   for (const Slot& s : kSlots) e.vm.dispatch[s.number] = s.handler;
   e.vm.paused_step = StepPausedInstruction;
+  e.vm.message_wait_hook = MessageWaitHook;
 }
 
 }  // namespace vt

@@ -14,6 +14,7 @@
 #include "resources/pack_directory.h"
 #include "resources/resource.h"
 #include "saves/save_file.h"
+#include "text/text_state.h"
 #include "vm/vm_state.h"
 #include "window/window_state.h"
 
@@ -77,6 +78,7 @@ struct Engine {
   SaveStaging saves;
   GraphicsState graphics;
   PresentState present;
+  TextState text;  // fonts, glyph rendering and the typing text window
   uint8_t layers_changed = 0;  // a layer command changed a layer (read by the display side)
 };
 

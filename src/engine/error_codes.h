@@ -202,4 +202,14 @@ constexpr ErrorCode kErrSaveSlotNotLayer = 108100;
 // A saved layer whose property block has the wrong size.
 constexpr ErrorCode kErrSaveLayerHeader = 108110;
 
+// --- Text ------------------------------------------------------------------------------------
+// A font number above the number of fonts.
+constexpr ErrorCode kErrFontNumberTooLarge = 101240;
+// The text window's queue cannot take a message (its 8192-byte text or code buffer is full).
+constexpr ErrorCode kErrMessageTooLong = 102000;
+// A value shown in a message is longer than 1024 characters.
+constexpr ErrorCode kErrMessageValueTooLong = 102030;
+// A byte in the text window's code queue that is no queue code.
+constexpr ErrorCode kErrBadMessageCode = 900010;
+
 }  // namespace vt

@@ -19,6 +19,7 @@
 #include "graphics/graphics.h"
 #include "platform/process.h"
 #include "present/present.h"
+#include "text/fonts.h"
 #include "vm/script_system.h"
 #include "window/main_window.h"
 
@@ -188,6 +189,7 @@ int StartEngine(Engine& e) {
   }
   host.ShowCursor(true);
   CreateNameTrees(e);
+  StartFonts(e);  // the font list and the slots' default font, before any script runs
   l.start_time_local = std::chrono::duration_cast<std::chrono::seconds>(
       std::chrono::system_clock::now().time_since_epoch()).count();
   FillDispatchTable(e);

@@ -43,6 +43,7 @@ void ReleaseLayerNode(Engine* e, LayerNode* node) {
   }
   // The text window's target is cleared by the text window, which checks is_bound.
   r->is_bound = 0;
+  if (e && e->text.message.layer == node) e->text.message.layer = nullptr;  // never left dangling
   node->record = nullptr;
   if (r->ref_count > 0 && --r->ref_count == 0) delete r;
 }

@@ -79,7 +79,8 @@ void RunThread(Engine& e, ThreadNode* n, ScriptThread& t) {
   vm.current_node = n;
   if (t.pass_stamp == vm.pass_counter) return;
   t.pass_stamp = vm.pass_counter;
-  // The text window (still to come) clears input_wait once the player has answered.
+  // The text window's hook clears input_wait once the reader has seen the message.
+  if (t.input_wait && vm.message_wait_hook) vm.message_wait_hook(e, t);
   if (t.input_wait) return;
   if (t.wait_frames != 0) --t.wait_frames;
   if (t.wake_time != 0 && e.host->NowMs() >= t.wake_time) t.wake_time = 0;

@@ -27,6 +27,9 @@ struct VmState {
   CommandHandler dispatch[kDispatchSlots] = {};
   // Runs in place of every instruction while scripts may be paused (table 0); null: none.
   CommandHandler paused_step = nullptr;
+  // Runs for a thread waiting for the text window (input_wait set) and clears the wait when the
+  // message has been shown; installed with the dispatch table. Null: the wait never ends.
+  void (*message_wait_hook)(Engine&, ScriptThread&) = nullptr;
 
   // The thread tree: every node (Leaf threads and Group nodes alike) carries a ScriptThread.
   ThreadTree threads;
