@@ -22,14 +22,35 @@ inline void Put(uint8_t* p, uint32_t rgb, uint32_t alpha) {
   p[3] = uint8_t(alpha);
 }
 
-// Blends the row colour with coverage alpha a over a straight-alpha pixel.
+// x / d rounded toward zero for |x| < 2^17 and d = 1 ... 256, by a multiplication: with
+// M = floor(2^40 / d) + 1 the error stays far below 1 / d, so the quotient is exact.
+struct Reciprocals {
+  uint64_t m[257] = {};
+  constexpr Reciprocals() {
+    for (int d = 1; d <= 256; ++d) m[d] = (uint64_t(1) << 40) / uint64_t(d) + 1;
+  }
+};
+constexpr Reciprocals kReciprocals;
+inline int32_t DivToZero(int32_t x, int32_t d) {
+  const uint64_t q = (uint64_t(x < 0 ? -x : x) * kReciprocals.m[d]) >> 40;
+  return x < 0 ? -int32_t(q) : int32_t(q);
+}
+
+// Blends the row colour with coverage alpha a over a straight-alpha pixel:
+// new alpha = (g + D - g·D / 256 - 1) mod 256 with g = a + 1, and each channel moves toward
+// the colour by g / (new alpha + 1) of the difference.
 inline void Blend(uint8_t* p, uint32_t rgb, int32_t a) {
-  const int32_t g = a + 1;
   const int32_t d = p[3];
+  if (d == 0) {
+    // Onto a transparent pixel the new alpha is a and the weight g / (a + 1) is whole.
+    Put(p, rgb, uint32_t(a));
+    return;
+  }
+  const int32_t g = a + 1;
   const int32_t na = (g + d - (g * d) / 256 - 1) & 255;
   const int32_t div = na + 1;
   const int32_t c[3] = {int32_t(rgb & 0xFF), int32_t((rgb >> 8) & 0xFF), int32_t((rgb >> 16) & 0xFF)};
-  for (int k = 0; k < 3; ++k) p[k] = uint8_t(p[k] + (c[k] - p[k]) * g / div);
+  for (int k = 0; k < 3; ++k) p[k] = uint8_t(p[k] + DivToZero((c[k] - p[k]) * g, div));
   p[3] = uint8_t(na);
 }
 

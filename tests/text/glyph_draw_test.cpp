@@ -109,6 +109,29 @@ TEST(GlyphDraw, AntialiasedCoverageAndBlendArithmetic) {
   EXPECT_EQ(grey.at(1, 0), 0xFF000000u | red << 16 | other << 8 | other);
 }
 
+// The blend written out with plain integer division, against the drawing over many pixels.
+TEST(GlyphDraw, BlendMatchesTheFormulaOverRandomPixels) {
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int k = 0; k <= 16; ++k) {
+    GlyphCell c = BlankCell(1, true);
+    for (int i = 0; i < k; ++i) Ink(c, i % 4, i / 4);
+    const int a = kCoverageAlpha[size_t(k)], g = a + 1;
+    for (int n = 0; n < 3000; ++n) {
+      const uint32_t dst = next(), rgb = next() & 0xFFFFFF;
+      Canvas cv(1, 1, dst);
+      ASSERT_TRUE(DrawGlyphCell(c, cv.target(), 1, 1, int32_t(rgb), -1, 0, 0, true));
+      const int d = int(dst >> 24), na = (g + d - g * d / 256 - 1) % 256;
+      uint32_t want = uint32_t(na) << 24;
+      for (int sh = 0; sh < 24; sh += 8) {
+        const int v = int((dst >> sh) & 0xFF), col = int((rgb >> sh) & 0xFF);
+        want |= uint32_t(v + (col - v) * g / (na + 1)) << sh;
+      }
+      ASSERT_EQ(cv.at(0, 0), want) << "k " << k << " dst " << std::hex << dst << " rgb " << rgb;
+    }
+  }
+}
+
 TEST(GlyphDraw, BoxCrossingAnEdgeIsDroppedWhole) {
   const GlyphCell c = BlankCell(24, true);
   struct Case {
