@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Makes the demo game's assets with the standard library only: a background picture, a
-small sprite with transparency (PNG) and a short chime (WAV). Usage: make_assets.py OUT_DIR"""
+small sprite with transparency (PNG), the message window's panel and its clear text
+layer, and a short chime (WAV). Usage: make_assets.py OUT_DIR"""
 import math
 import os
 import struct
@@ -54,6 +55,17 @@ def sprite(x, y):
     return (255, 230, 120, int(255 * alpha))
 
 
+def panel(x, y):
+    # The message window: deep blue, translucent, with a light one-pixel border.
+    if x in (0, 719) or y in (0, 159):
+        return (200, 215, 255, 230)
+    return (16, 24, 64, 180)
+
+
+def clear(x, y):
+    return (0, 0, 0, 0)
+
+
 def chime(path):
     rate = 22050
     frames = bytearray()
@@ -73,6 +85,8 @@ def main():
     os.makedirs(out, exist_ok=True)
     write_png(os.path.join(out, "bg.png"), 800, 600, background)
     write_png(os.path.join(out, "star.png"), 64, 64, sprite)
+    write_png(os.path.join(out, "panel.png"), 720, 160, panel)
+    write_png(os.path.join(out, "panel_text.png"), 680, 130, clear)
     chime(os.path.join(out, "chime.wav"))
 
 

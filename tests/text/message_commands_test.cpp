@@ -74,6 +74,20 @@ TEST_F(MessageCommands, TypedTextOnScreenMatchesTheGlyphCells) {
   EXPECT_EQ(engine->text.message.click_wait, 1);  // and the thread waits at the message's end
 }
 
+// "\n" in a message line is the window's new line, not a character.
+TEST_F(MessageCommands, LineBreakInAMessageMovesThePen) {
+  ASSERT_EQ(RunProgram("",
+                       "layer_set path: \"box\", image: \"box.bmp\", priority: 1, visible: 1\n"
+                       "font_settings size: 24, height: 30\n"
+                       "message_window layer: \"box\"\n"
+                       "> あ\\nいう\n"),
+            3)
+      << engine->errors.last_text;
+  EXPECT_EQ(engine->text.message.x, 48);
+  EXPECT_EQ(engine->text.message.y, 30);
+  EXPECT_EQ(engine->text.message.text_length, 6);
+}
+
 TEST_F(MessageCommands, QueriesReadTheStyleAndTheWindow) {
   ASSERT_EQ(RunProgram("global int r[12]\nglobal text name\n",
                        "font_settings size: 30, height: 28, colour1: 0x102030, bold: 1\n"

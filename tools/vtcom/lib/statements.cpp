@@ -455,8 +455,11 @@ void ScriptCompiler::Command(const CommandSpec& cmd, int line) {
   EndOfStatement();
 }
 
+// MESSAGE_WINDOW's argument that queues a new line.
+constexpr uint8_t kMessageWindowLineBreakArg = 11;
+
 // "> text {value} text": the text command for each piece of text, the value command for each
-// embedded value, then the message end.
+// embedded value, a new-line request for each "\n", then the message end.
 void ScriptCompiler::Message() {
   const Token& t = Next();
   int line = t.pos.line;
@@ -479,8 +482,15 @@ void ScriptCompiler::Message() {
     if (IsSjisLead(c) && i + 1 < s.size()) {
       text += s.substr(i, 2);
       ++i;
+    } else if (c == '\\' && i + 1 < s.size() && s[i + 1] == 'n') {
+      // A line break is a text-window code, not a character: the window's new-line request.
+      flush();
+      std::vector<uint8_t> one;
+      PutInt(one, 1);
+      Emit(kCmdMessageWindow, line).args.push_back(CodeArg(kMessageWindowLineBreakArg, kExprInteger, one));
+      ++i;
     } else if (c == '\\' && i + 1 < s.size()) {
-      text += s.substr(i, 2);  // escapes are the evaluator's (\n, \t, \\)
+      text += s.substr(i, 2);  // the other escapes are the evaluator's (\t, \\)
       ++i;
     } else if ((c == '{' || c == '}') && i + 1 < s.size() && uint8_t(s[i + 1]) == c) {
       text += char(c);
