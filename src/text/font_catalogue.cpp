@@ -34,10 +34,9 @@ int FaceScore(FcPattern* p) {
   return score;
 }
 
-FontCatalogue* Build() {
-  auto* cat = new FontCatalogue;
+void Build(FontCatalogue* cat) {
   FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) return cat;
+  if (!config) return;
   // Our aliases come after the system's rules; they only add names, so their order is moot.
   FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontAliasConfig),
                                  FcTrue);
@@ -84,7 +83,6 @@ FontCatalogue* Build() {
     cat->entries.push_back(f.entry);
     cat->faces.push_back(f.face);
   }
-  return cat;
 }
 
 int IndexOf(const FontCatalogue& c, std::string_view name) {
@@ -124,11 +122,15 @@ char32_t DecodeOneUtf8(const std::string& s) {
 
 }  // namespace
 
+FontCatalogue::~FontCatalogue() {
+  if (config) FcConfigDestroy(static_cast<FcConfig*>(config));
+}
+
 const FontCatalogue& Fonts() {
   static std::once_flag once;
-  static FontCatalogue* cat = nullptr;
-  std::call_once(once, [] { cat = Build(); });
-  return *cat;
+  static FontCatalogue cat;
+  std::call_once(once, [] { Build(&cat); });
+  return cat;
 }
 
 int ResolveFontName(std::string_view cp932_name) {

@@ -21,6 +21,7 @@ struct FontCatalogue {
   std::vector<FontEntry> entries;  // sorted by name
   std::vector<FontFace> faces;     // the regular face of each entry
   void* config = nullptr;          // FcConfig* of the engine (our aliases loaded)
+  ~FontCatalogue();                // releases the configuration at exit
 };
 
 // The catalogue (built on the first call).

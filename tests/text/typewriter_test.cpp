@@ -224,3 +224,24 @@ TEST_F(Typewriter, UnknownCodeIsAFatalError) {
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+
+// The buffers as system texts: a written text (or codes) never moves the counters, and a bad
+// code planted there stops the run with its error instead of being drawn.
+TEST_F(Typewriter, BufferTextsReadAndWriteWithoutMovingCounters) {
+  Queue("あい");
+  EXPECT_EQ(MessageBufferText(m, false), Utf8ToSjisLossy("あい"));
+  EXPECT_EQ(MessageBufferText(m, true), "22");
+  SetMessageBufferText(m, false, std::string(20000, 'x'));
+  EXPECT_EQ(MessageBufferText(m, false).size(), size_t(kMessageBufferSize - 1));
+  EXPECT_EQ(m.text_length, 4);
+  SetMessageBufferText(m, true, "2Q");
+  Bind(64, 64);
+  At(0);
+  EXPECT_EQ(e.errors.history.back().first, 900010);
+}
+
+}  // namespace
+}  // namespace vt
