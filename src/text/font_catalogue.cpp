@@ -157,13 +157,18 @@ int ResolveFontName(std::string_view cp932_name) {
   return index;
 }
 
-int DefaultFontIndex() {
+int ChooseClassicFont(int (*resolve)(std::string_view cp932_name)) {
   static const char* const kPreferred = "ＭＳ ゴシック";
   static const char* const kOthers[] = {"標準ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝", "標準明朝"};
-  if (int i = ResolveFontName(Utf8ToSjisLossy(kPreferred)); i >= 0) return i;
+  if (int i = resolve(Utf8ToSjisLossy(kPreferred)); i >= 0) return i;
   int found = -1;
   for (const char* n : kOthers)
-    if (int i = ResolveFontName(Utf8ToSjisLossy(n)); i >= 0) found = i;  // the last one wins
+    if (int i = resolve(Utf8ToSjisLossy(n)); i >= 0) found = i;  // the last one present wins
+  return found;
+}
+
+int DefaultFontIndex() {
+  int found = ChooseClassicFont(ResolveFontName);
   if (found >= 0) return found;
   const FontCatalogue& c = Fonts();
   if (c.config) {

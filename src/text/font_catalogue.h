@@ -34,6 +34,9 @@ int ResolveFontName(std::string_view cp932_name);
 // The font every slot starts with: the classic gothic name if it resolves, else the last of
 // the other classic names that resolves, else fontconfig's Japanese monospace, else 0.
 int DefaultFontIndex();
+// The rule of DefaultFontIndex over the classic names alone, with `resolve` as the lookup
+// (a name's font index, or -1): -1 when none of the names is present.
+int ChooseClassicFont(int (*resolve)(std::string_view cp932_name));
 
 // Unicode code point of one CP932 character (one or two bytes, packed high byte first), or 0
 // when it does not convert.

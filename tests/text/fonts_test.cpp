@@ -42,6 +42,32 @@ TEST_F(Fonts, ClassicNamesResolveThroughOurAliases) {
   EXPECT_EQ(ResolveFontName("IPAMincho"), IndexNamed(e, "IPAMincho"));
 }
 
+// The classic names: the plain gothic wins when present; otherwise the last present of the
+// others in their order, so the serif name after the proportional gothic one is chosen.
+std::vector<std::string> g_installed;
+int FakeResolve(std::string_view name) {
+  for (size_t i = 0; i < g_installed.size(); ++i)
+    if (Utf8ToSjisLossy(g_installed[i]) == name) return int(i);
+  return -1;
+}
+
+TEST(DefaultFont, ClassicNameRule) {
+  struct Case {
+    std::vector<std::string> installed;
+    int want;
+  } cases[] = {
+      {{"ＭＳ Ｐゴシック", "標準明朝", "ＭＳ ゴシック"}, 2},
+      {{"ＭＳ Ｐゴシック", "標準明朝"}, 1},
+      {{"標準明朝", "ＭＳ Ｐゴシック"}, 0},
+      {{"ＭＳ 明朝", "標準ゴシック"}, 0},
+      {{"Other"}, -1},
+  };
+  for (const Case& c : cases) {
+    g_installed = c.installed;
+    EXPECT_EQ(ChooseClassicFont(FakeResolve), c.want) << c.installed[0];
+  }
+}
+
 TEST_F(Fonts, UnknownNameKeepsTheSlotsFont) {
   const int before = CurrentFontSlot(e).font;
   EXPECT_FALSE(SetSlotFontByName(e, "No Such Family 123"));

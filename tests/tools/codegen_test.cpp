@@ -181,9 +181,15 @@ TEST(Codegen, MessageLinesBecomeTextValueAndEnd) {
   EXPECT_EQ(code[4].command, kCmdMessageText);
   EXPECT_EQ(code[5].command, kCmdMessageEnd);
   EXPECT_EQ(code[6].command, kCmdMessageEnd);  // an empty line is a message end alone
+  ASSERT_GE(code.size(), 10u);
   EXPECT_EQ(code[7].command, kCmdMessageText);
-  // CP932 bytes of 漢字, the escape kept for the engine, the quotes escaped.
-  EXPECT_EQ(code[7].args[0].code, Tok('M', {'"', 0x8A, 0xBF, 0x8E, 0x9A, '\\', 'n', '\\', '"', 'q', '\\', '"', '"'}));
+  // CP932 bytes of 漢字; "\n" is the window's new-line request; the quotes escaped.
+  EXPECT_EQ(code[7].args[0].code, Tok('M', {'"', 0x8A, 0xBF, 0x8E, 0x9A, '"'}));
+  EXPECT_EQ(code[8].command, kCmdMessageWindow);
+  ASSERT_EQ(code[8].args.size(), 1u);
+  EXPECT_EQ(code[8].args[0].id, 11);  // line_break
+  EXPECT_EQ(code[9].command, kCmdMessageText);
+  EXPECT_EQ(code[9].args[0].code, Tok('M', {'"', '\\', '"', 'q', '\\', '"', '"'}));
 }
 
 TEST(Codegen, CommandArgumentsByNameWithOperatorsFlagsAndOutputs) {
