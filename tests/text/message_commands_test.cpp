@@ -9,6 +9,7 @@
 #include "support/compiled_game.h"
 #include "text/message_window.h"
 #include "text_fixture.h"
+#include "vm/script_system.h"
 #include "vm/variables.h"
 
 namespace vt {
@@ -86,6 +87,62 @@ TEST_F(MessageCommands, LineBreakInAMessageMovesThePen) {
   EXPECT_EQ(engine->text.message.x, 48);
   EXPECT_EQ(engine->text.message.y, 30);
   EXPECT_EQ(engine->text.message.text_length, 6);
+}
+
+// The reader's side, frame by frame: the script machine runs once per frame on the virtual
+// clock while the test plays the Enter key into the key table (as the input polling does each
+// frame). The lines are typed, each waits for its press, and the script goes on after the last.
+TEST_F(MessageCommands, EnterAdvancesTypedMessagesFrameByFrame) {
+  vtcom::Diagnostics diag;
+  auto files = vtcom::CompileSources(
+      {{"main.vts",
+        "global int done = 0\nlabel SYSTEM_START\n"
+        "layer_set path: \"box\", image: \"box.bmp\", priority: 1, visible: 1\n"
+        "font_settings size: 24, height: 24\n"
+        "message_window layer: \"box\", char_delay: 40, advance1: 13, end_page_clear: 0, end_line_break: 1\n"
+        "> あい\n> う\ndone = 1\n" +
+            std::string(kIdleLoop)}},
+      project, diag);
+  ASSERT_TRUE(files) << diag.Format();
+  std::string error;
+  ASSERT_TRUE(vtcom::WriteFiles(*files, dir.path(), error)) << error;
+  engine = std::make_unique<Engine>(host);
+  ASSERT_TRUE(ParseCommandLine(*engine, {"veltan", "--headless", "--game", dir.path()}, error)) << error;
+  ASSERT_EQ(StartEngine(*engine), 0);
+  Engine& e = *engine;
+  const MessageState& m = e.text.message;
+  KeySlot& enter = e.input.keys[13];
+  uint32_t now = host.NowMs();
+  auto frame = [&](int64_t counter) {
+    enter.counter = counter;
+    now += 16;
+    host.SetNowMs(now);
+    RunScriptThreads(e);
+  };
+  frame(-1);  // the message is queued and the thread starts waiting
+  EXPECT_EQ(m.text_pos, 0);
+  frame(-2);
+  EXPECT_EQ(m.text_pos, 2);  // the first character at once
+  frame(-3);
+  frame(-4);
+  EXPECT_EQ(m.text_pos, 2);
+  frame(-5);
+  EXPECT_EQ(m.text_pos, 4);  // the second 40 ms after it, at the next frame
+  EXPECT_EQ(m.click_wait, 1);
+  frame(2);  // held from before: no advance
+  EXPECT_EQ(m.click_wait, 1);
+  frame(1);  // went down this frame
+  EXPECT_EQ(m.click_wait, 0);
+  frame(2);  // the new line runs, the thread goes on and queues the next message
+  EXPECT_EQ(m.y, 24);
+  frame(-1);
+  EXPECT_EQ(m.x, 24);  // "う" at the start of the new line
+  EXPECT_EQ(m.click_wait, 1);
+  EXPECT_EQ(GetIntElement(e, kFirstUserVariable, 0), 0);
+  frame(1);
+  frame(-1);
+  EXPECT_EQ(GetIntElement(e, kFirstUserVariable, 0), 1);
+  ShutdownEngine(e);
 }
 
 TEST_F(MessageCommands, QueriesReadTheStyleAndTheWindow) {
