@@ -234,7 +234,9 @@ int BuildPackDirectory(Engine& e) {
   p.total_entries = 0;
   int r;
   if (e.resources.pack_embedded) {
-    // A single archive inside the executable; no folder scan and no update archives.
+    // A single archive inside the executable; no folder scan and no update archives. The game
+    // is packaged whatever the archive holds.
+    p.has_project_config = true;
     r = RegisterPackArchive(e, {EnginePathOf(p.embedded_host_path), p.embedded_host_path, p.embedded_offset, false});
   } else {
     r = ScanPackFolders(e);
