@@ -31,6 +31,9 @@ int DetectEmbeddedDataAt(Engine& e, const std::string& path, uint32_t image_size
     e.resources.pack_embedded = true;
     e.packs.embedded_host_path = path;
     e.packs.embedded_offset = b.data.pack_base();
+    // Messages name the file the player knows, not the kernel's link to it.
+    std::string shown = ExecutablePath();
+    e.packs.embedded_name = shown.empty() ? path : shown;
   }
   return 0;
 }

@@ -31,6 +31,7 @@ struct PackState {
   // executable (with ResourceState::pack_embedded) replaces the folder scan.
   std::string embedded_host_path;
   uint64_t embedded_offset = 0;
+  std::string embedded_name;  // the executable as messages name it ("" : embedded_host_path)
 
   std::vector<PackArchive> archives;  // in registration order; entries refer to it by index
   uint32_t total_entries = 0;         // sum of the registered archives' entry counts
