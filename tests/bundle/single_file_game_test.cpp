@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "bundle/elf_section.h"
 #include "common/bytes.h"
@@ -222,6 +223,39 @@ TEST_F(SingleFileGame, SaverSwitchesTakeTheirPaths) {
     else EXPECT_EQ(r.output, "");
     EXPECT_FALSE(fs::exists(shot)) << "the game must not run";
   }
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+// The demo is a diagnostic build (debug on): its run replaces "info.txt" in the game folder
+// with the report, the same lines `veltan --report` prints (CRLF line ends, CP932).
+TEST_F(SingleFileGame, DiagnosticRunReplacesInfoTxtWithTheReport) {
+  const fs::path info = game / "info.txt";
+  WriteBytes(info, {'o', 'l', 'd', '\n'});
+  ASSERT_EQ(RunGame(kBin + "/veltan", "--game " + game.string(), root / "diag.png").status, 3);
+  std::vector<uint8_t> bytes = ReadBytes(info);
+  std::string text(bytes.begin(), bytes.end());
+  EXPECT_EQ(text.rfind("OS_VER = ", 0), 0u) << text;
+  EXPECT_EQ(text.find("old"), std::string::npos);
+  Outcome printed = RunCommand(kBin + "/veltan --report --headless");
+  std::string expected;
+  std::istringstream lines(printed.output);
+  for (std::string line; std::getline(lines, line);) {
+    // Available memory moves between the two runs.
+    if (line.rfind("MEM_AVAIL", 0) == 0) line = "MEM_AVAIL";
+    expected += line + "\r\n";
+  }
+  std::string written;
+  std::istringstream file_lines(text);
+  for (std::string line; std::getline(file_lines, line);) {
+    if (line.rfind("MEM_AVAIL", 0) == 0) line = "MEM_AVAIL\r";
+    written += line + "\n";
+  }
+  EXPECT_EQ(written, expected);
 }
 
 }  // namespace
