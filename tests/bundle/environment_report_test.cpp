@@ -2,10 +2,9 @@
 // this machine (`veltan --report`) checked against what the system itself says.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>  // WEXITSTATUS and WIFEXITED for pclose results
 #include <fstream>
 #include <regex>
 #include <sstream>

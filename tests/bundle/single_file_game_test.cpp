@@ -4,9 +4,8 @@
 // message; a screen-saver build answers its switches.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
+#include <cstdlib>  // WEXITSTATUS and WIFEXITED for pclose results
 #include <cstring>
 #include <filesystem>
 #include <fstream>

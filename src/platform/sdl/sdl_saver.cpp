@@ -34,6 +34,8 @@ bool SdlHost::CreateSaverWindow(const WindowSpec& spec, Uint32 flags) {
   }
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_EnableScreenSaver();
+  // A saver takes no typed text: no input method is attached to its window.
+  SDL_StopTextInput();
   return true;
 }
 
