@@ -137,6 +137,27 @@ TEST_F(SingleFileGame, RunsFromTheOneFileAsFromTheFolder) {
   EXPECT_EQ(be32(20), 1080u);
 }
 
+// Beside the bundle: broken loose copies of its files, an archive that would duplicate every
+// entry (start-up stops when such a pair is scanned), and a compiler that leaves a mark when it
+// is started. The bundle reads its own archive first and looks at none of them.
+TEST_F(SingleFileGame, AppendedPackWinsAndNothingBesideIsScanned) {
+  const fs::path folder = root / "beside";
+  const fs::path exe = Variant("beside", bundle, true, [](std::vector<uint8_t>&) {});
+  for (const auto& entry : fs::directory_iterator(folder / "vtbin")) WriteBytes(entry.path(), {'x'});
+  Outcome packed = RunCommand(kBin + "/vtpack create -C " + game.string() + " " + (folder / "data.vpf").string() + " vtbin");
+  ASSERT_EQ(packed.status, 0) << packed.output;
+  fs::copy_file(folder / "data.vpf", folder / "data2.vpf");
+  const fs::path compiler = folder / "system" / "VTCom" / "VTCom";
+  fs::create_directories(compiler.parent_path());
+  std::ofstream(compiler) << "#!/bin/sh\ntouch '" << (folder / "compiler-started").string() << "'\n";
+  fs::permissions(compiler, fs::perms::owner_all);
+
+  Outcome r = RunGame(exe, "", root / "beside.png");
+  ASSERT_EQ(r.status, 3) << r.output;
+  EXPECT_EQ(ReadBytes(root / "beside.png"), ReadBytes(loose_shot));
+  EXPECT_FALSE(fs::exists(folder / "compiler-started"));
+}
+
 TEST_F(SingleFileGame, BundlingABundleKeepsOneEngine) {
   fs::path again = root / "again" / "demo";
   fs::create_directories(again.parent_path());
