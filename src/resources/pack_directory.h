@@ -25,7 +25,8 @@ struct PackArchive {
 
 struct PackState {
   bool built = false;
-  // True when an archive carries the project configuration "vtbin\vtcfg.vbn" (the game is packaged).
+  // The packaged flag: an archive carries the project configuration "vtbin\vtcfg.vbn", or the
+  // archive is appended to the executable.
   bool has_project_config = false;
   // Set by the embedded-data check before the directory is built: the archive appended to the
   // executable (with ResourceState::pack_embedded) replaces the folder scan.
