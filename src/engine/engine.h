@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bundle/bundle_state.h"
 #include "engine/error_report.h"
 #include "graphics/graphics_state.h"
 #include "input/input_state.h"
@@ -79,6 +80,7 @@ struct Engine {
   GraphicsState graphics;
   PresentState present;
   TextState text;  // fonts, glyph rendering and the typing text window
+  BundleState bundle;
   uint8_t layers_changed = 0;  // a layer command changed a layer (read by the display side)
 };
 

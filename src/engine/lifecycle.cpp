@@ -14,6 +14,8 @@
 
 #include "common/sjis.h"
 #include "devtools/compiler_link.h"
+#include "engine/bundle_startup.h"
+#include "engine/environment_report.h"
 #include "engine/engine.h"
 #include "engine/single_instance.h"
 #include "graphics/graphics.h"
@@ -181,6 +183,7 @@ int StartEngine(Engine& e) {
     e.windows.windows[i].exists = -1;
   }
   if (LoadProjectConfig(e) != 0) return -1;
+  if (e.bundle.data.screen_saver) ApplyScreenSaverMode(e);
   // The window.
   if (!CreateMainWindow(e)) {
     host.ShowMessageBox("エラー", "ウィンドウが生成できませんでした。", {{1, "OK", true, true, true}},
@@ -201,6 +204,8 @@ int StartEngine(Engine& e) {
   uint32_t now = host.NowMs();
   for (auto& base : l.play_clock_base) base = now;
   e.windows.clock.last = now;
+  // The report follows the presentation so that it can name the graphics version in use.
+  const bool report_environment = e.config.gpu_rendering != 0;
   if (e.config.gpu_rendering) {
     int r = InitPresentation(e);
     if (r == 1) {
@@ -213,6 +218,7 @@ int StartEngine(Engine& e) {
       return -1;
     }
   }
+  if (report_environment) WriteEnvironmentReport(e);
   return 0;
 }
 
@@ -289,6 +295,9 @@ int RunEngineProcess(Engine& e) {
   e.life.instance_name = instance;
   SingleInstance lock;
   if (!e.options.headless && !lock.Acquire(e.host->GetUserFolders().runtime, instance)) return 0;
+  // Game data appended to the executable; a screen-saver build may end at its switches.
+  if (DetectEmbeddedData(e) != 0) return 1;
+  if (e.bundle.data.screen_saver && HandleScreenSaverSwitches(e) != 0) return 0;
   int started = StartEngine(e);
   if (started == 0) RunMainLoop(e, &lock);
   ShutdownEngine(e);

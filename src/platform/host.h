@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/environment.h"
+
 namespace vt {
 
 // What the window reported since the last poll, already translated from the backend's events.
@@ -171,6 +173,18 @@ class Host {
   virtual std::string FindAssociatedProgram(const std::string& path);
   virtual UserFolders GetUserFolders();
   virtual int ProcessorCount();
+
+  // ---- Screen-saver builds and the environment report (defaults in
+  // src/platform/posix/saver_defaults.cpp; the SDL host overrides them).
+  // Shows a BGRA picture stretched over a child of the window `parent` (an id of the desktop's
+  // window system) until that window goes away. A host without windows says so on stderr.
+  virtual bool RunSaverPreview(uint64_t parent, const uint32_t* pixels, int32_t width, int32_t height);
+  // The next main window belongs to a screen saver: kept above other windows, the desktop's
+  // screen saver stays allowed, and with a non-zero `foreign_window` the engine draws into that
+  // existing window instead of making one.
+  virtual void PrepareScreenSaverWindow(uint64_t foreign_window);
+  // The machine's facts for the environment report.
+  virtual EnvironmentFacts QueryEnvironment();
 };
 
 std::unique_ptr<Host> CreateHeadlessHost();

@@ -2,6 +2,7 @@
 // child process whose end can be polled (the compiler link needs its exit; the host's
 // StartProcess does not wait). The POSIX implementation is src/platform/posix/process.cpp.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ long ParentProcessId();
 unsigned long CurrentUserId();
 // The running executable's path; "" when it cannot be found.
 std::string ExecutablePath();
+// A path that names the running executable's own file even after it was moved or renamed (for
+// reading data appended to it); src/platform/posix/executable_image.cpp.
+std::string ExecutableImagePath();
+// The executable image's size as the packaging step wrote it into this executable: where game
+// data appended to it starts. 0 in a plain build.
+uint32_t ExecutableImageSizeValue();
 
 // A program started without a shell. The object does not end the program when it goes.
 class ChildProcess {

@@ -234,8 +234,11 @@ int BuildPackDirectory(Engine& e) {
   p.total_entries = 0;
   int r;
   if (e.resources.pack_embedded) {
-    // A single archive inside the executable; no folder scan and no update archives.
-    r = RegisterPackArchive(e, {EnginePathOf(p.embedded_host_path), p.embedded_host_path, p.embedded_offset, false});
+    // A single archive inside the executable; no folder scan and no update archives. The game
+    // is packaged whatever the archive holds.
+    p.has_project_config = true;
+    const std::string& name = p.embedded_name.empty() ? p.embedded_host_path : p.embedded_name;
+    r = RegisterPackArchive(e, {EnginePathOf(name), p.embedded_host_path, p.embedded_offset, false});
   } else {
     r = ScanPackFolders(e);
   }

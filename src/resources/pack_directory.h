@@ -25,12 +25,14 @@ struct PackArchive {
 
 struct PackState {
   bool built = false;
-  // True when an archive carries the project configuration "vtbin\vtcfg.vbn" (the game is packaged).
+  // The packaged flag: an archive carries the project configuration "vtbin\vtcfg.vbn", or the
+  // archive is appended to the executable.
   bool has_project_config = false;
   // Set by the embedded-data check before the directory is built: the archive appended to the
   // executable (with ResourceState::pack_embedded) replaces the folder scan.
   std::string embedded_host_path;
   uint64_t embedded_offset = 0;
+  std::string embedded_name;  // the executable as messages name it ("" : embedded_host_path)
 
   std::vector<PackArchive> archives;  // in registration order; entries refer to it by index
   uint32_t total_entries = 0;         // sum of the registered archives' entry counts

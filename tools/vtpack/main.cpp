@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bundle.h"
 #include "vtpack.h"
 
 namespace {
@@ -14,6 +15,7 @@ const char kUsage[] =
     "       vtpack list ARCHIVE\n"
     "       vtpack extract [-o DIR] ARCHIVE [NAME...]\n"
     "       vtpack verify ARCHIVE\n"
+    "       vtpack bundle [-z] [-r] [--preview BMP] ENGINE GAME OUTPUT   (see vtpack bundle -h)\n"
     "  -z, --compress   store entries as zlib streams where that makes them smaller\n"
     "  -r, --recovery   write recovery blocks (one damaged block per column can be mended)\n"
     "  -C DIR           inputs and entry names are relative to DIR (default: .)\n"
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
   using namespace vt::vtpack;
   if (argc < 2) return Usage(nullptr);
   std::string command = argv[1];
+  if (command == "bundle") return BundleMain(argc, argv);
   if (command == "-h" || command == "--help") {
     std::fputs(kUsage, stdout);
     return 0;

@@ -29,6 +29,7 @@ bool SdlHost::CreateMainWindow(const WindowSpec& spec) {
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (!spec.caption) flags |= SDL_WINDOW_BORDERLESS;
   if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (saver_window_) return CreateSaverWindow(spec, flags);
   window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              spec.width, spec.height, flags);
   if (!window_) {

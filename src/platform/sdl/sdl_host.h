@@ -41,9 +41,17 @@ class SdlHost : public Host {
   void GetOutputSize(int32_t& width, int32_t& height) override;
   bool ReadBackWindow(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) override;
 
+  bool RunSaverPreview(uint64_t parent, const uint32_t* pixels, int32_t width, int32_t height) override;
+  void PrepareScreenSaverWindow(uint64_t foreign_window) override;
+  EnvironmentFacts QueryEnvironment() override;
+
   SDL_Window* window() const { return window_; }
 
  private:
+  // A screen saver's window (sdl_saver.cpp): made from an existing window, or kept on top.
+  bool CreateSaverWindow(const WindowSpec& spec, Uint32 flags);
+  bool saver_window_ = false;
+  uint64_t foreign_window_ = 0;
   SDL_Window* window_ = nullptr;
   GlPresenter gl_;
   uint64_t counter_start_ = 0;
