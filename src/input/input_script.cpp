@@ -1,5 +1,5 @@
 // The input-script line format: parsing a whole script, and writing one event as a line.
-//   FRAME key down|up KEY          KEY: a key name or a virtual-key code 1-255
+//   FRAME key down|up KEY          KEY: a key name, or a virtual-key code as vkN or 0xHH
 //   FRAME button down|up left|right|middle
 //   FRAME move X Y                 the main window's logical coordinates
 //   FRAME leave                    the cursor left the window
@@ -101,8 +101,16 @@ std::string ParseEvent(std::string_view rest, HostEvent& ev) {
   int64_t a = 0, b = 0;
   if (verb == "key") {
     if (!count(2) || !DownUp(w[0], ev.pressed)) return "expected: key down|up KEY";
+    // A name, or a code as vkN (decimal) or 0xHH; a bare digit is the digit key.
     int code = KeyCodeOfName(w[1]);
-    if (code == 0 && ParseInt(w[1], 1, 255, a)) code = int(a);
+    if (code == 0 && w[1].size() > 2 && (w[1].substr(0, 2) == "vk" || w[1].substr(0, 2) == "VK") &&
+        ParseInt(w[1].substr(2), 1, 255, a))
+      code = int(a);
+    if (code == 0 && w[1].size() > 2 && (w[1].substr(0, 2) == "0x" || w[1].substr(0, 2) == "0X")) {
+      int64_t v = 0;
+      for (char c : w[1].substr(2)) v = HexDigit(c) < 0 || v > 255 ? 256 : v * 16 + HexDigit(c);
+      if (v >= 1 && v <= 255) code = int(v);
+    }
     if (code == 0) return "unknown key '" + std::string(w[1]) + "'";
     ev.type = Type::Key;
     if (code >= 0xA0 && code <= 0xA5) {
@@ -219,7 +227,7 @@ bool ParseInputScript(std::string_view text, std::vector<ScriptedInput>& out, st
 std::string FormatInputEvent(const HostEvent& ev) {
   auto key_text = [](int code) {
     std::string_view name = KeyNameOfCode(code);
-    return name.empty() ? std::to_string(code) : std::string(name);
+    return name.empty() ? "vk" + std::to_string(code) : std::string(name);
   };
   const char* du = ev.pressed ? "down" : "up";
   switch (ev.type) {

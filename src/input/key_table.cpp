@@ -40,9 +40,12 @@ void UpdateMouseSlots(Engine& e) {
   WindowSystemState& ws = e.windows;
   static const int kMouseSlots[] = {kSlotMouseLeft, kSlotMouseRight, kSlotMouseMiddle,
                                     kSlotWheelForward, kSlotWheelBackward, kSlotMouseMoved};
-  const bool outside = in.focus_window >= 0 && ws.windows[in.focus_window].outside_window;
+  // Outside the picture counts as outside, the letterbox borders of full screen included:
+  // there is nothing there to click.
+  const WindowState* focus = in.focus_window >= 0 ? &ws.windows[in.focus_window] : nullptr;
+  const bool outside = focus && (focus->outside_window || focus->outside_screen);
   if (outside) {
-    // A press outside the picture is ignored; a drag that started inside goes on.
+    // A press outside is ignored; a drag that started inside goes on.
     for (int s : kMouseSlots)
       if (in.keys[s].counter <= 0) in.keys[s].down = 0;
   } else {
