@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
   std::string error;
   if (!vt::ParseCommandLine(engine, args, error)) {
     std::fprintf(stderr, "veltan: %s\nusage: veltan [--game DIR] [--headless] [--max-frames N] "
-                 "[--screenshot FRAME:FILE] [--watchdog SECONDS] [--report] [/info] [/vtcfg]\n", error.c_str());
+                 "[--screenshot FRAME:FILE] [--watchdog SECONDS] [--report] [/info] [/vtcfg]\n"
+                 "       [--input-script FILE] [--record-input FILE]\n", error.c_str());
     return 2;
   }
   if (report) return vt::PrintEnvironmentReport(engine);

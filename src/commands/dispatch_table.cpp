@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "commands/input_commands.h"
 #include "commands/layer_commands.h"
 #include "commands/message_commands.h"
 #include "commands/save_commands.h"
@@ -62,7 +63,7 @@ constexpr Slot kSlots[] = {
     {kCmdBreak, BreakCommand},
     {kCmdContinue, ContinueCommand},
     {kCmdEnd, EndCommand},
-    {kCmdInputOptions, DecodeOnly<kCmdInputOptions>},
+    {kCmdInputOptions, InputOptionsCommand},
     {kCmdDimInt, DimIntCommand},
     {kCmdNoOp37, NoOpCommand},
     {kCmdLabelExists, LabelExistsCommand},

@@ -19,6 +19,8 @@
 #include "engine/engine.h"
 #include "engine/single_instance.h"
 #include "graphics/graphics.h"
+#include "input/input.h"
+#include "input/input_script.h"
 #include "platform/process.h"
 #include "present/present.h"
 #include "text/fonts.h"
@@ -110,6 +112,10 @@ bool ParseCommandLine(Engine& e, const std::vector<std::string>& args, std::stri
         return false;
       }
       o.screenshots.emplace_back(frame, v.substr(colon + 1));
+    } else if (a == "--input-script") {
+      if (!value(v) || !LoadInputScript(e, v, error)) return false;
+    } else if (a == "--record-input") {
+      if (!value(v) || !StartInputRecording(e, v, error)) return false;
     } else if (a.rfind("--", 0) == 0) {
       error = "unknown option " + a;
       return false;
@@ -193,6 +199,7 @@ int StartEngine(Engine& e) {
   host.ShowCursor(true);
   CreateNameTrees(e);
   StartFonts(e);  // the font list and the slots' default font, before any script runs
+  InitJoysticks(e);
   l.start_time_local = std::chrono::duration_cast<std::chrono::seconds>(
       std::chrono::system_clock::now().time_since_epoch()).count();
   FillDispatchTable(e);

@@ -4,6 +4,12 @@
 // the other files of this folder; readers only need this header.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/append_file.h"
+#include "platform/host.h"
 
 namespace vt {
 
@@ -35,13 +41,53 @@ inline int64_t KeyCounter(const KeySlot* keys, int slot) {
   return (slot >= 0 && slot < kKeySlotCount) ? keys[slot].counter : 0;
 }
 
+// What one joystick slot reports: X and Y from 0 (left, up) through 0x7FFF (centre) to 0xFFFF,
+// and one bit per button.
+struct JoystickInput {
+  bool present = false;
+  uint16_t x = 0x7FFF, y = 0x7FFF;
+  uint32_t buttons = 0;
+};
+
+// One event of an input script: the frame that sees it first (counted from 1) and the event.
+// A MouseMove's x, y are in the main window's logical coordinates.
+struct ScriptedInput {
+  int64_t frame = 1;
+  HostEvent event;
+};
+
 struct InputState {
   KeySlot keys[kKeySlotCount];
   bool keyboard_enabled = true;
   bool mouse_enabled = true;
   bool joystick_polling = false;  // off until a script turns it on
-  int joystick_count = 0;         // devices found (at most 16)
+  int joystick_count = 0;         // joystick slots in use so far (at most 16; grows on hot-plug)
   bool joystick_connected[kMaxJoysticks] = {};
+
+  // ---- Device side, kept from the host's events.
+  // Key state by virtual-key code (0x80 down), including the mouse buttons at 1, 2 and 4, and
+  // the presses seen since the last poll, so that a tap shorter than a frame still counts.
+  uint8_t raw_keys[256] = {};
+  uint8_t tapped_keys[256] = {};
+  int focus_window = -1;             // the active window found by the last PollInput, -1 none
+  int32_t cursor_client_x = 0, cursor_client_y = 0;  // main window client pixels
+  bool cursor_left_window = false;   // the host said the cursor left the client area
+  int32_t frame_wheel_delta = 0;     // the wheel delta the last UpdateKeyTable consumed
+  JoystickInput joysticks[kMaxJoysticks];
+  // Cursor requests, carried out once per frame; whether the cursor is shown now.
+  bool show_cursor_request = false;
+  bool hide_cursor_request = false;
+  bool cursor_shown = true;
+  // Text typed through the input method while text entry is on (CP932).
+  bool text_entry_active = false;
+  std::string text_entry;
+
+  // ---- Scripted and recorded input.
+  std::vector<ScriptedInput> script;  // sorted by frame
+  size_t script_next = 0;
+  std::unique_ptr<AppendFile> record;  // open while the run is recorded
+  std::string record_pending;          // lines not written yet
+  bool record_failed = false;
 };
 
 }  // namespace vt

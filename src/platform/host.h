@@ -32,6 +32,11 @@ struct HostEvent {
     DropFiles,       // files: the dropped paths
     TextInput,       // text: UTF-8
     Screenshot,      // the user asked for a screenshot (a backend key binding)
+    MouseLeave,      // the cursor left the window's client area
+    JoystickAdded,   // joystick: the slot (0-15) a newly connected device took
+    JoystickRemoved, // joystick: the slot whose device went away
+    JoystickAxis,    // joystick, axis (0 X, 1 Y), value: 0 (left/up) .. 0x7FFF (centre) .. 0xFFFF
+    JoystickButton,  // joystick, button (0-31), pressed
   };
   Type type = Type::Quit;
   int x = 0, y = 0;
@@ -42,6 +47,10 @@ struct HostEvent {
   int key = 0;
   std::vector<std::string> files;
   std::string text;
+  int side_key = 0;  // Key: the left/right code of shift, control or alt (0xA0-0xA5), else 0
+  int joystick = 0;
+  int axis = 0;
+  int value = 0;
 };
 
 struct WindowSpec {
@@ -143,6 +152,11 @@ class Host {
   // Mouse position in desktop coordinates (the four-corner exit of developer mode reads it).
   virtual void GetGlobalCursor(int& x, int& y) = 0;
   virtual void ShowCursor(bool visible) = 0;
+  // Starts joystick support; the devices present now arrive as JoystickAdded events, and later
+  // ones too (hot-plugging). Returns how many are present (at most 16); 0 without joysticks.
+  virtual int OpenJoysticks() { return 0; }
+  // Text entry through the system's input method: TextInput events come while it is on.
+  virtual void SetTextInput(bool on) {}
 
   // Shows a modal message box; returns the id of the chosen button. A headless host prints the
   // text to stderr and returns the default button's id.

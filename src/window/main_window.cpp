@@ -5,8 +5,10 @@
 #include "common/sjis.h"
 #include "engine/engine.h"
 #include "graphics/graphics.h"
+#include "input/input.h"
 #include "present/present.h"
 #include "vm/script_system.h"
+#include "window/input_frame.h"
 
 namespace vt {
 namespace {
@@ -82,6 +84,7 @@ void RequestQuit(Engine& e) {
 void HandleEvent(Engine& e, const HostEvent& ev) {
   WindowSystemState& ws = e.windows;
   WindowState& main = ws.windows[0];
+  NoteInputEvent(e, ev);
   switch (ev.type) {
     case HostEvent::Type::Quit:
       e.life.quit_flag = 1;
@@ -108,8 +111,6 @@ void HandleEvent(Engine& e, const HostEvent& ev) {
       break;
     case HostEvent::Type::MouseMove:
       ws.mouse_buttons |= 128;
-      main.cursor_x = ev.x;
-      main.cursor_y = ev.y;
       break;
     case HostEvent::Type::MouseButton:
       if (ev.pressed) ws.mouse_buttons |= ev.button == 1 ? 1 : ev.button == 2 ? 2 : ev.button == 3 ? 4 : 0;
@@ -168,9 +169,12 @@ int FrameTick(Engine& e) {
   WindowSystemState& ws = e.windows;
   if (ws.close_confirmation_open) return 0;
   if (e.life.quit_flag) return 1;
+  DeliverScriptedInput(e);
+  if (!e.life.running) return 1;  // a scripted close ended the run before this frame
   ++ws.tick_count;
   ++ws.clock.ticks_this_second;
   if (ws.frame_removal_timer > 0) --ws.frame_removal_timer;
+  UpdateInput(e);
   UpdateInactivePause(e);
   // While paused for an inactive window no script instruction runs; drawing goes on.
   if (!e.life.script_paused && (RunScriptThreads(e) != 0 || e.life.quit_flag)) return 1;

@@ -18,7 +18,18 @@ struct WindowState {
   uint8_t minimise_allowed = 1;
   uint8_t active = 0;
   uint8_t maximised = 0;
-  int32_t cursor_x = 0, cursor_y = 0;
+  int32_t cursor_x = 0, cursor_y = 0;  // logical coordinates
+  uint8_t outside_screen = 1;     // the cursor is outside the logical screen
+  uint8_t outside_window = 1;     // the cursor is outside the client area (letterbox included)
+  // Hiding the cursor after keyboard use (main window): the option, its delay, what shows the
+  // cursor again, and the armed state.
+  uint8_t cursor_hide = 0;
+  uint32_t cursor_hide_delay_ms = 2000;
+  uint8_t show_cursor_on_move = 1;
+  uint8_t show_cursor_on_button = 1;
+  uint8_t show_cursor_on_wheel = 1;
+  uint8_t cursor_hidden_armed = 0;
+  uint32_t arm_time = 0;
   void* root_layer = nullptr;  // the LayerNode drawn into this window
 };
 

@@ -1,5 +1,6 @@
 // SDL scancodes mapped to the Windows virtual-key codes scripts use, so key slots keep their
-// numbers on every platform.
+// numbers on every platform (docs/formats.md has the table). Scancodes name a key's place, not
+// its label, so a game's keys stay where they are on every keyboard layout.
 #include "platform/sdl/sdl_host.h"
 
 namespace vt {
@@ -9,6 +10,7 @@ int VirtualKeyOf(SDL_Scancode s) {
   if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return '1' + (s - SDL_SCANCODE_1);
   if (s == SDL_SCANCODE_0) return '0';
   if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12) return 0x70 + (s - SDL_SCANCODE_F1);
+  if (s >= SDL_SCANCODE_F13 && s <= SDL_SCANCODE_F24) return 0x7C + (s - SDL_SCANCODE_F13);
   if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9) return 0x61 + (s - SDL_SCANCODE_KP_1);
   switch (s) {
     case SDL_SCANCODE_KP_0: return 0x60;
@@ -51,7 +53,27 @@ int VirtualKeyOf(SDL_Scancode s) {
     case SDL_SCANCODE_BACKSLASH: return 0xDC;
     case SDL_SCANCODE_RIGHTBRACKET: return 0xDD;
     case SDL_SCANCODE_APOSTROPHE: return 0xDE;
-    case SDL_SCANCODE_INTERNATIONAL1: return 0xE2;
+    case SDL_SCANCODE_INTERNATIONAL1: return 0xE2;   // the Japanese keyboard's "ro" key
+    case SDL_SCANCODE_NONUSBACKSLASH: return 0xE2;   // the extra key left of Z on ISO keyboards
+    case SDL_SCANCODE_INTERNATIONAL3: return 0xDC;   // the Japanese keyboard's yen key
+    case SDL_SCANCODE_NONUSHASH: return 0xDC;
+    case SDL_SCANCODE_HELP: return 0x2F;
+    case SDL_SCANCODE_KP_COMMA: return 0x6C;
+    case SDL_SCANCODE_LGUI: return 0x5B;
+    case SDL_SCANCODE_RGUI: return 0x5C;
+    case SDL_SCANCODE_APPLICATION: return 0x5D;
+    default: return 0;
+  }
+}
+
+int SideKeyOf(SDL_Scancode s) {
+  switch (s) {
+    case SDL_SCANCODE_LSHIFT: return 0xA0;
+    case SDL_SCANCODE_RSHIFT: return 0xA1;
+    case SDL_SCANCODE_LCTRL: return 0xA2;
+    case SDL_SCANCODE_RCTRL: return 0xA3;
+    case SDL_SCANCODE_LALT: return 0xA4;
+    case SDL_SCANCODE_RALT: return 0xA5;
     default: return 0;
   }
 }

@@ -6,6 +6,7 @@
 namespace vt {
 
 SdlHost::~SdlHost() {
+  joysticks_.Close();
   DestroyMainWindow();
   SDL_Quit();
 }
@@ -75,9 +76,19 @@ bool SdlHost::IsMainWindowActive() const {
 
 bool SdlHost::PollEvent(HostEvent& out) {
   SDL_Event ev;
+  if (joysticks_.TakeEvent(out)) return true;
   while (SDL_PollEvent(&ev)) {
     out = HostEvent{};
     switch (ev.type) {
+      case SDL_JOYDEVICEADDED:
+      case SDL_JOYDEVICEREMOVED:
+      case SDL_JOYAXISMOTION:
+      case SDL_JOYHATMOTION:
+      case SDL_JOYBUTTONDOWN:
+      case SDL_JOYBUTTONUP:
+        joysticks_.Translate(ev);
+        if (joysticks_.TakeEvent(out)) return true;
+        continue;
       case SDL_QUIT:
         // SDL reports the last window's close button as a quit; treat it as a close request so
         // the close mode decides.
@@ -92,6 +103,7 @@ bool SdlHost::PollEvent(HostEvent& out) {
           case SDL_WINDOWEVENT_MAXIMIZED: out.type = HostEvent::Type::Maximised; return true;
           case SDL_WINDOWEVENT_RESTORED: out.type = HostEvent::Type::Restored; return true;
           case SDL_WINDOWEVENT_EXPOSED: out.type = HostEvent::Type::Exposed; return true;
+          case SDL_WINDOWEVENT_LEAVE: out.type = HostEvent::Type::MouseLeave; return true;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             out.type = HostEvent::Type::Resized;
             out.width = ev.window.data1;
@@ -103,14 +115,20 @@ bool SdlHost::PollEvent(HostEvent& out) {
         out.type = HostEvent::Type::MouseMove;
         out.x = ev.motion.x;
         out.y = ev.motion.y;
+        PointsToPixels(out.x, out.y);
         return true;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
+        // The side buttons (X1, X2) are no middle click: they have no slot.
+        if (ev.button.button != SDL_BUTTON_LEFT && ev.button.button != SDL_BUTTON_RIGHT &&
+            ev.button.button != SDL_BUTTON_MIDDLE)
+          continue;
         out.type = HostEvent::Type::MouseButton;
         out.button = ev.button.button == SDL_BUTTON_LEFT ? 1 : ev.button.button == SDL_BUTTON_RIGHT ? 2 : 3;
         out.pressed = ev.type == SDL_MOUSEBUTTONDOWN;
         out.x = ev.button.x;
         out.y = ev.button.y;
+        PointsToPixels(out.x, out.y);
         return true;
       case SDL_MOUSEWHEEL:
         out.type = HostEvent::Type::MouseWheel;
@@ -124,6 +142,7 @@ bool SdlHost::PollEvent(HostEvent& out) {
         }
         out.type = HostEvent::Type::Key;
         out.key = VirtualKeyOf(ev.key.keysym.scancode);
+        out.side_key = SideKeyOf(ev.key.keysym.scancode);
         out.pressed = ev.type == SDL_KEYDOWN;
         if (out.key == 0) continue;
         return true;

@@ -5,6 +5,7 @@
 
 #include "platform/host.h"
 #include "platform/sdl/gl_present.h"
+#include "platform/sdl/sdl_joysticks.h"
 
 namespace vt {
 
@@ -30,6 +31,8 @@ class SdlHost : public Host {
   DesktopInfo GetDesktopInfo() override;
   void GetGlobalCursor(int& x, int& y) override { SDL_GetGlobalMouseState(&x, &y); }
   void ShowCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+  int OpenJoysticks() override { return joysticks_.Open(); }
+  void SetTextInput(bool on) override { on ? SDL_StartTextInput() : SDL_StopTextInput(); }
   int ShowMessageBox(const std::string& caption, const std::string& text,
                      const std::vector<MessageBoxButton>& buttons, MessageBoxIcon icon) override;
 
@@ -55,9 +58,14 @@ class SdlHost : public Host {
   SDL_Window* window_ = nullptr;
   GlPresenter gl_;
   uint64_t counter_start_ = 0;
+  SdlJoysticks joysticks_;
+  // Window points (mouse events) to drawable pixels (what the engine maps), for high-DPI.
+  void PointsToPixels(int& x, int& y);
 };
 
 // The Windows virtual-key code of an SDL key (0 when it has none).
 int VirtualKeyOf(SDL_Scancode code);
+// The left/right code of shift, control and alt (0xA0-0xA5), 0 for other keys.
+int SideKeyOf(SDL_Scancode code);
 
 }  // namespace vt
