@@ -8,6 +8,7 @@
 #include "commands/layer_commands.h"
 #include "commands/save_commands.h"
 #include "commands/script_commands.h"
+#include "commands/system_commands.h"
 #include "engine/engine.h"
 #include "vm/command_args.h"
 #include "vm/script_system.h"
@@ -40,7 +41,7 @@ constexpr Slot kSlots[] = {
     {kCmdNoOp9, NoOpCommand},
     {kCmdDialog, DecodeOnly<kCmdDialog>},
     {kCmdElse, ElseCommand},
-    {kCmdEndEngine, DecodeOnly<kCmdEndEngine>},
+    {kCmdEndEngine, EndEngineCommand},
     {kCmdSetOptions, SetOptionsCommand},
     {kCmdCheckOnly14, CheckOnlyCommand<kCmdCheckOnly14>},
     {kCmdFile, DecodeOnly<kCmdFile>},
@@ -51,7 +52,7 @@ constexpr Slot kSlots[] = {
     {kCmdDimReal, DimRealCommand},
     {kCmdFontSettings, DecodeOnly<kCmdFontSettings>},
     {kCmdFontQuery, DecodeOnly<kCmdFontQuery>},
-    {kCmdFrameRate, DecodeOnly<kCmdFrameRate>},
+    {kCmdFrameRate, FrameRateCommand},
     // 24..27 undefined
     {kCmdJump, JumpCommand},
     {kCmdCall, CallCommand},
@@ -71,8 +72,8 @@ constexpr Slot kSlots[] = {
     {kCmdLoopContinue, LoopContinueCommand},
     {kCmdLoopEnd, LoopEndCommand},
     // 45 undefined
-    {kCmdMath, DecodeOnly<kCmdMath>},
-    {kCmdDepthProjection, DecodeOnly<kCmdDepthProjection>},
+    {kCmdMath, MathCommand},
+    {kCmdDepthProjection, DepthProjectionCommand},
     {kCmdMenuItem, DecodeOnly<kCmdMenuItem>},
     {kCmdMenuPopup, DecodeOnly<kCmdMenuPopup>},
     {kCmdMenuDelete, DecodeOnly<kCmdMenuDelete>},
@@ -86,7 +87,7 @@ constexpr Slot kSlots[] = {
     {kCmdMovieInfo, DecodeOnly<kCmdMovieInfo>},
     {kCmdCheckOnly59, CheckOnlyCommand<kCmdCheckOnly59>},
     {kCmdNoOp60, NoOpCommand},
-    {kCmdRegistryRead, DecodeOnly<kCmdRegistryRead>},
+    {kCmdRegistryRead, RegistryReadCommand},
     {kCmdReturn, ReturnCommand},
     {kCmdNoOp63, NoOpCommand},
     {kCmdMessageEnd, DecodeOnly<kCmdMessageEnd>},
@@ -160,6 +161,7 @@ void FillDispatchTable(Engine& e) {
   for (auto& h : e.vm.dispatch) h = UndefinedCommand;
   for (const Slot& s : kSlots) e.vm.dispatch[s.number] = s.handler;
   e.vm.paused_step = StepPausedInstruction;
+  SeedRandom(e, e.host->NowMs());
 }
 
 }  // namespace vt

@@ -12,6 +12,7 @@
 #include "present/present_state.h"
 #include "resources/config.h"
 #include "resources/pack_directory.h"
+#include "resources/registry_file.h"
 #include "resources/resource.h"
 #include "saves/save_file.h"
 #include "vm/vm_state.h"
@@ -77,6 +78,7 @@ struct Engine {
   SaveStaging saves;
   GraphicsState graphics;
   PresentState present;
+  RegistryStore registry;  // REGISTRY_READ's key store, read on first use
   uint8_t layers_changed = 0;  // a layer command changed a layer (read by the display side)
 };
 

@@ -98,6 +98,13 @@ struct MessageBoxButton {
   bool enabled = true;
 };
 
+// Physical memory as scripts read it.
+struct MemoryStatus {
+  uint64_t total_bytes = 0;
+  uint64_t available_bytes = 0;
+  int load_percent = 0;  // memory in use, 0-100
+};
+
 // The XDG folders the engine keeps its data in.
 struct UserFolders {
   std::string home;
@@ -171,6 +178,8 @@ class Host {
   virtual std::string FindAssociatedProgram(const std::string& path);
   virtual UserFolders GetUserFolders();
   virtual int ProcessorCount();
+  // Total and available physical memory.
+  virtual MemoryStatus GetMemoryStatus();
 };
 
 std::unique_ptr<Host> CreateHeadlessHost();
