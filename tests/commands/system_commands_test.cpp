@@ -232,6 +232,34 @@ TEST_F(SystemCommands, DepthProjectionFollowsItsFormulaInEveryBranch) {
   }
 }
 
+// ---- REGISTRY_READ ----------------------------------------------------------------------------
+
+TEST_F(SystemCommands, RegistryReadsPresentAndMissingValuesIntoEveryVariableType) {
+  dir.Write("registry.reg",
+            "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\VtTest\\Game]\n"
+            "\"Path\"=\"C:\\\\Games\"\n\"Long\"=\"" + std::string(3000, 'x') + "\"\n");
+  ASSERT_EQ(RunProgram("global text t[5] = \"old\"\nglobal int i[2] = 7\nglobal real r[2] = 2.5\n",
+                       "registry_read key: \"HKEY_CURRENT_USER\\\\Software\\\\VtTest\\\\Game\", value_name: \"Path\", result: t[0]\n"
+                       "registry_read key: \"HKEY_CURRENT_USER\\\\Software\\\\VtTest\\\\Game\", value_name: \"Nope\", result: t[1]\n"
+                       "registry_read key: \"HKEY_CURRENT_USER\\\\Software\\\\VtTest\\\\None\", value_name: \"Path\", result: t[2]\n"
+                       "registry_read key: \"Software\\\\VtTest\\\\Game\", value_name: \"Path\", result: t[3]\n"
+                       "registry_read key: \"HKEY_CURRENT_USER\\\\Software\\\\VtTest\\\\Game\", value_name: \"Long\", result: t[4]\n"
+                       "registry_read key: \"HKEY_CURRENT_USER\\\\Software\\\\VtTest\\\\Game\", value_name: \"Path\", result: i[0]\n"
+                       "registry_read key: \"HKEY_CURRENT_USER\\\\Software\\\\VtTest\\\\None\", value_name: \"Path\", result: i[1]\n"
+                       "registry_read key: \"HKEY_CURRENT_USER\\\\Software\\\\VtTest\\\\Game\", value_name: \"Path\", result: r[0]\n"
+                       "registry_read key: \"HKEY_CURRENT_USER\\\\Software\\\\VtTest\\\\Game\", value_name: \"Nope\", result: r[1]\n"),
+            3);
+  EXPECT_EQ(Text(0, 0), "C:\\Games");
+  EXPECT_EQ(Text(0, 1), "") << "a missing value";
+  EXPECT_EQ(Text(0, 2), "") << "a missing key";
+  EXPECT_EQ(Text(0, 3), "old") << "a path without a root key does nothing";
+  EXPECT_EQ(Text(0, 4), std::string(1023, 'x')) << "the value's 1024-byte buffer";
+  EXPECT_EQ(Int(1, 0), 7) << "a found value leaves a number unchanged";
+  EXPECT_EQ(Int(1, 1), 0);
+  EXPECT_EQ(Real(2, 0), 2.5);
+  EXPECT_EQ(Real(2, 1), 0.0);
+}
+
 // ---- System values ----------------------------------------------------------------------------
 
 struct SystemValues : ::testing::Test {
