@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "commands/layer_commands.h"
+#include "commands/layer_info_command.h"
 #include "commands/save_commands.h"
 #include "commands/script_commands.h"
 #include "commands/system_commands.h"
@@ -33,7 +34,7 @@ constexpr Slot kSlots[] = {
     {kCmdLayerSet, LayerSetCommand},
     {kCmdLayerDraw, DecodeOnly<kCmdLayerDraw>},
     {kCmdLayerDelete, LayerDeleteCommand},
-    {kCmdLayerInfo, DecodeOnly<kCmdLayerInfo>},
+    {kCmdLayerInfo, LayerInfoCommand},
     {kCmdClipboardCopy, DecodeOnly<kCmdClipboardCopy>},
     {kCmdClipboardPaste, DecodeOnly<kCmdClipboardPaste>},
     {kCmdCsvRead, DecodeOnly<kCmdCsvRead>},
