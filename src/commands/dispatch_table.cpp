@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "commands/dialog_commands.h"
 #include "commands/layer_commands.h"
 #include "commands/layer_info_command.h"
 #include "commands/save_commands.h"
@@ -35,12 +36,12 @@ constexpr Slot kSlots[] = {
     {kCmdLayerDraw, DecodeOnly<kCmdLayerDraw>},
     {kCmdLayerDelete, LayerDeleteCommand},
     {kCmdLayerInfo, LayerInfoCommand},
-    {kCmdClipboardCopy, DecodeOnly<kCmdClipboardCopy>},
-    {kCmdClipboardPaste, DecodeOnly<kCmdClipboardPaste>},
+    {kCmdClipboardCopy, ClipboardCopyCommand},
+    {kCmdClipboardPaste, ClipboardPasteCommand},
     {kCmdCsvRead, DecodeOnly<kCmdCsvRead>},
     {kCmdCsvCount, DecodeOnly<kCmdCsvCount>},
     {kCmdNoOp9, NoOpCommand},
-    {kCmdDialog, DecodeOnly<kCmdDialog>},
+    {kCmdDialog, DialogCommand},
     {kCmdElse, ElseCommand},
     {kCmdEndEngine, EndEngineCommand},
     {kCmdSetOptions, SetOptionsCommand},
