@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "commands/dialog_commands.h"
+#include "commands/file_commands.h"
 #include "commands/layer_commands.h"
 #include "commands/layer_info_command.h"
 #include "commands/save_commands.h"
@@ -38,16 +39,16 @@ constexpr Slot kSlots[] = {
     {kCmdLayerInfo, LayerInfoCommand},
     {kCmdClipboardCopy, ClipboardCopyCommand},
     {kCmdClipboardPaste, ClipboardPasteCommand},
-    {kCmdCsvRead, DecodeOnly<kCmdCsvRead>},
-    {kCmdCsvCount, DecodeOnly<kCmdCsvCount>},
+    {kCmdCsvRead, CsvReadCommand},
+    {kCmdCsvCount, CsvCountCommand},
     {kCmdNoOp9, NoOpCommand},
     {kCmdDialog, DialogCommand},
     {kCmdElse, ElseCommand},
     {kCmdEndEngine, EndEngineCommand},
     {kCmdSetOptions, SetOptionsCommand},
     {kCmdCheckOnly14, CheckOnlyCommand<kCmdCheckOnly14>},
-    {kCmdFile, DecodeOnly<kCmdFile>},
-    {kCmdFileInfo, DecodeOnly<kCmdFileInfo>},
+    {kCmdFile, FileCommand},
+    {kCmdFileInfo, FileInfoCommand},
     {kCmdFlash, DecodeOnly<kCmdFlash>},
     {kCmdFlashClose, DecodeOnly<kCmdFlashClose>},
     {kCmdFlashInfo, DecodeOnly<kCmdFlashInfo>},
