@@ -81,10 +81,13 @@ std::vector<std::string> LogicalLines(const std::string& text) {
       size_t k = line.find_first_not_of(" \t");
       line = k == std::string_view::npos ? std::string_view() : line.substr(k);
     }
+    size_t from = cur.size();
     cur.append(line);
-    // Does the line end with a backslash outside quotes?
+    // Does the line end with a backslash outside quotes? A line is only continued when it ends
+    // outside quotes, so scanning the new part alone, from outside quotes, is enough (and keeps
+    // a long chain of continued lines linear).
     bool quoted = false;
-    for (size_t k = 0; k < cur.size(); ++k) {
+    for (size_t k = from; k < cur.size(); ++k) {
       if (IsSjisLead(uint8_t(cur[k])) && quoted) { ++k; continue; }
       if (cur[k] == '"') quoted = !quoted;
       else if (cur[k] == '\\' && quoted) ++k;  // an escape inside a string
@@ -115,21 +118,15 @@ std::string_view Trim(std::string_view s) {
 std::string KeyOf(std::string_view key) {
   std::string k(key);
   LowerAsciiSjis(k);
-  while (!k.empty() && k.back() == '\\') {
-    // A trailing "\" that is the second byte of a double-byte character stays.
-    size_t i = 0;
-    bool trail = false;
-    while (i < k.size()) {
-      if (IsSjisLead(uint8_t(k[i])) && i + 1 < k.size()) {
-        if (i + 1 == k.size() - 1) trail = true;
-        i += 2;
-      } else {
-        ++i;
-      }
-    }
-    if (trail) break;
-    k.pop_back();
+  // Cut after the last character that is not a single-byte "\" (a "\" that is the second byte
+  // of a double-byte character stays).
+  size_t keep = 0;
+  for (size_t i = 0; i < k.size();) {
+    size_t n = (IsSjisLead(uint8_t(k[i])) && i + 1 < k.size()) ? 2 : 1;
+    if (n == 2 || k[i] != '\\') keep = i + n;
+    i += n;
   }
+  k.resize(keep);
   return k;
 }
 

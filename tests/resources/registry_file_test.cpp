@@ -103,6 +103,13 @@ TEST(RegistryFile, RefusesWhatIsNotAnExportAndSurvivesHostileLines) {
     LookupRegistryValue(h, "HKEY_CURRENT_USER\\A", "x", data);
     EXPECT_LE(data.size(), text.size());
   }
+  // Long runs that a careless reader would rescan for every byte: trailing separators of a
+  // key and a long chain of continued hex lines.
+  RegistryStore runs;
+  std::string chain = "REGEDIT4\n[HKEY_CURRENT_USER\\A" + std::string(1 << 20, '\\') + "]\n\"x\"=hex:41";
+  for (int k = 0; k < 100000; ++k) chain += ",\\\n 42";
+  ASSERT_TRUE(Parse(chain + "\n", runs));
+  EXPECT_EQ(Get(runs, "HKEY_CURRENT_USER\\A", "x"), "A" + std::string(100000, 'B'));
   // A megabyte-long value is kept whole; the command cuts it to its 1024-byte buffer.
   RegistryStore big;
   ASSERT_TRUE(Parse("REGEDIT4\n[HKEY_CURRENT_USER\\A]\n\"x\"=\"" + std::string(1 << 20, 'v') + "\"\n", big));
