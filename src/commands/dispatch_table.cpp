@@ -5,11 +5,15 @@
 
 #include <iterator>
 
+#include "commands/dialog_commands.h"
+#include "commands/file_commands.h"
 #include "commands/input_commands.h"
 #include "commands/layer_commands.h"
+#include "commands/layer_info_command.h"
 #include "commands/message_commands.h"
 #include "commands/save_commands.h"
 #include "commands/script_commands.h"
+#include "commands/system_commands.h"
 #include "engine/engine.h"
 #include "text/message_window.h"
 #include "vm/command_args.h"
@@ -35,26 +39,26 @@ constexpr Slot kSlots[] = {
     {kCmdLayerSet, LayerSetCommand},
     {kCmdLayerDraw, DecodeOnly<kCmdLayerDraw>},
     {kCmdLayerDelete, LayerDeleteCommand},
-    {kCmdLayerInfo, DecodeOnly<kCmdLayerInfo>},
-    {kCmdClipboardCopy, DecodeOnly<kCmdClipboardCopy>},
-    {kCmdClipboardPaste, DecodeOnly<kCmdClipboardPaste>},
-    {kCmdCsvRead, DecodeOnly<kCmdCsvRead>},
-    {kCmdCsvCount, DecodeOnly<kCmdCsvCount>},
+    {kCmdLayerInfo, LayerInfoCommand},
+    {kCmdClipboardCopy, ClipboardCopyCommand},
+    {kCmdClipboardPaste, ClipboardPasteCommand},
+    {kCmdCsvRead, CsvReadCommand},
+    {kCmdCsvCount, CsvCountCommand},
     {kCmdNoOp9, NoOpCommand},
-    {kCmdDialog, DecodeOnly<kCmdDialog>},
+    {kCmdDialog, DialogCommand},
     {kCmdElse, ElseCommand},
-    {kCmdEndEngine, DecodeOnly<kCmdEndEngine>},
+    {kCmdEndEngine, EndEngineCommand},
     {kCmdSetOptions, SetOptionsCommand},
     {kCmdCheckOnly14, CheckOnlyCommand<kCmdCheckOnly14>},
-    {kCmdFile, DecodeOnly<kCmdFile>},
-    {kCmdFileInfo, DecodeOnly<kCmdFileInfo>},
+    {kCmdFile, FileCommand},
+    {kCmdFileInfo, FileInfoCommand},
     {kCmdFlash, DecodeOnly<kCmdFlash>},
     {kCmdFlashClose, DecodeOnly<kCmdFlashClose>},
     {kCmdFlashInfo, DecodeOnly<kCmdFlashInfo>},
     {kCmdDimReal, DimRealCommand},
     {kCmdFontSettings, FontSettingsCommand},
     {kCmdFontQuery, FontQueryCommand},
-    {kCmdFrameRate, DecodeOnly<kCmdFrameRate>},
+    {kCmdFrameRate, FrameRateCommand},
     // 24..27 undefined
     {kCmdJump, JumpCommand},
     {kCmdCall, CallCommand},
@@ -74,8 +78,8 @@ constexpr Slot kSlots[] = {
     {kCmdLoopContinue, LoopContinueCommand},
     {kCmdLoopEnd, LoopEndCommand},
     // 45 undefined
-    {kCmdMath, DecodeOnly<kCmdMath>},
-    {kCmdDepthProjection, DecodeOnly<kCmdDepthProjection>},
+    {kCmdMath, MathCommand},
+    {kCmdDepthProjection, DepthProjectionCommand},
     {kCmdMenuItem, DecodeOnly<kCmdMenuItem>},
     {kCmdMenuPopup, DecodeOnly<kCmdMenuPopup>},
     {kCmdMenuDelete, DecodeOnly<kCmdMenuDelete>},
@@ -89,7 +93,7 @@ constexpr Slot kSlots[] = {
     {kCmdMovieInfo, DecodeOnly<kCmdMovieInfo>},
     {kCmdCheckOnly59, CheckOnlyCommand<kCmdCheckOnly59>},
     {kCmdNoOp60, NoOpCommand},
-    {kCmdRegistryRead, DecodeOnly<kCmdRegistryRead>},
+    {kCmdRegistryRead, RegistryReadCommand},
     {kCmdReturn, ReturnCommand},
     {kCmdNoOp63, NoOpCommand},
     {kCmdMessageEnd, MessageEndCommand},
@@ -164,6 +168,7 @@ void FillDispatchTable(Engine& e) {
   for (const Slot& s : kSlots) e.vm.dispatch[s.number] = s.handler;
   e.vm.paused_step = StepPausedInstruction;
   e.vm.message_wait_hook = MessageWaitHook;
+  SeedRandom(e, e.host->NowMs());
 }
 
 }  // namespace vt

@@ -99,7 +99,7 @@ int LetCommand(Engine& e) {
   if (r->type == kTypeInt) {
     int64_t v = IntEvaluatorFor(value[kArgKind])(e, code, len);
     if (e.life.quit_flag) return -1;
-    return WriteSystemInt(e, n, v);
+    return WriteSystemInt(e, n, v, el);
   }
   if (r->type == kTypeText) {
     char* buf = WorkBuffer(e, e.vm.let_buffer);

@@ -13,6 +13,7 @@
 #include "present/present_state.h"
 #include "resources/config.h"
 #include "resources/pack_directory.h"
+#include "resources/registry_file.h"
 #include "resources/resource.h"
 #include "saves/save_file.h"
 #include "text/text_state.h"
@@ -81,6 +82,7 @@ struct Engine {
   PresentState present;
   TextState text;  // fonts, glyph rendering and the typing text window
   BundleState bundle;
+  RegistryStore registry;  // REGISTRY_READ's key store, read on first use
   uint8_t layers_changed = 0;  // a layer command changed a layer (read by the display side)
 };
 

@@ -77,6 +77,15 @@ bool IsWritable(const std::string& path);
 // at `path` itself (files extracted from an archive must stay where they are named).
 bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
+// Creates one folder (its parent must exist); true when it exists afterwards.
+bool CreateFolder(const std::string& path);
+// Copies a regular file over `to` (created or truncated); false when either side fails.
+bool CopyRegularFile(const std::string& from, const std::string& to);
+// Removes a folder only when it is empty.
+bool RemoveEmptyFolder(const std::string& path);
+// The size of a regular file; -1 when `path` is not one.
+int64_t RegularFileSize(const std::string& path);
+
 // ---- The atomic write.
 // Failure injection for the writer's steps (tests): the step that fails with `error`, or a crash
 // that stops the writer after `crash_after_bytes` bytes of the new file, leaving its debris.

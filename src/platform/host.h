@@ -109,6 +109,13 @@ struct MessageBoxButton {
   bool enabled = true;
 };
 
+// Physical memory as scripts read it.
+struct MemoryStatus {
+  uint64_t total_bytes = 0;
+  uint64_t available_bytes = 0;
+  int load_percent = 0;  // memory in use, 0-100
+};
+
 // The XDG folders the engine keeps its data in.
 struct UserFolders {
   std::string home;
@@ -164,6 +171,17 @@ class Host {
                              const std::vector<MessageBoxButton>& buttons,
                              MessageBoxIcon icon = MessageBoxIcon::None) = 0;
 
+  // The one-line text input dialog: caption, prompt, an edit field holding `answer` (the default
+  // on entry, the typed text on return, at most max_length bytes when max_length > 0) and an OK
+  // button only. False when the dialog cannot be shown. The base keeps the default answer.
+  virtual bool ShowInputDialog(const std::string& caption, const std::string& prompt,
+                               std::string& answer, int max_length);
+
+  // ---- The clipboard's text (UTF-8). Get is false when the clipboard holds no text; the base
+  // has no clipboard.
+  virtual bool GetClipboardText(std::string& utf8);
+  virtual bool SetClipboardText(const std::string& utf8);
+
   // ---- Presentation (see GpuFrame). GpuInit makes the context and the filter's objects;
   // GpuRelease drops them all (a rebuild is Release then Init). The processor path copies a
   // BGRA image into the window at (x, y); FillBlack paints the whole window black.
@@ -199,6 +217,8 @@ class Host {
   virtual void PrepareScreenSaverWindow(uint64_t foreign_window);
   // The machine's facts for the environment report.
   virtual EnvironmentFacts QueryEnvironment();
+  // Total and available physical memory.
+  virtual MemoryStatus GetMemoryStatus();
 };
 
 std::unique_ptr<Host> CreateHeadlessHost();

@@ -1,5 +1,5 @@
 // The system values (variable numbers below 1000) that the script machine supplies, and the
-// writable ones. Numbers owned by other subsystems read 0 until their owner supplies them.
+// writable ones.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -14,7 +14,8 @@ double ReadSystemReal(Engine& e, int32_t n, int32_t element);
 bool ReadSystemText(Engine& e, int32_t n, int32_t element, std::string& out);
 
 // LET into a system variable: 0, or -1 after error kErrSystemValueReadOnly (not writable).
-int WriteSystemInt(Engine& e, int32_t n, int64_t value);
+// Integer writes carry the element for the array values (key counters and press counts).
+int WriteSystemInt(Engine& e, int32_t n, int64_t value, int32_t element = 0);
 int WriteSystemText(Engine& e, int32_t n, const char* text);
 
 // The reading of play clock k (0..3) in milliseconds.

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,7 @@ struct VmState {
   uint8_t options[128];            // option bytes, all 1 at start
   uint8_t window_option = 1;       // TIMER_CONTROL argument 0, read by the main window
   uint32_t play_clock_stop[4] = {0, 0, 0, 0};
+  std::mt19937 random;             // MATH's random integers, seeded at start-up
 
   // Work buffers of the variable commands (allocated on first use).
   std::unique_ptr<char[]> let_buffer, dim_buffer, edit_buffer, init_buffer;

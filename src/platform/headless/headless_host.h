@@ -31,6 +31,10 @@ class HeadlessHost : public Host {
   void ShowCursor(bool visible) override { cursor_visible_ = visible; }
   int ShowMessageBox(const std::string& caption, const std::string& text,
                      const std::vector<MessageBoxButton>& buttons, MessageBoxIcon icon) override;
+  bool ShowInputDialog(const std::string& caption, const std::string& prompt, std::string& answer,
+                       int max_length) override;
+  bool GetClipboardText(std::string& utf8) override;
+  bool SetClipboardText(const std::string& utf8) override;
 
   GpuResult GpuInit(GpuFilter filter) override;
   void GpuRelease() override { gpu_ready_ = false; }
@@ -70,6 +74,8 @@ class HeadlessHost : public Host {
   struct ShownBox { std::string caption, text; };
   // The boxes shown while KeepMessageBoxes was on, oldest first.
   const std::vector<ShownBox>& shown_boxes() const { return boxes_; }
+  // The input dialog's next answer instead of its default (once).
+  void AnswerNextInputDialog(const std::string& answer) { next_input_ = answer; has_next_input_ = true; }
 
  private:
   uint64_t micros_ = 1000000;  // start at 1 s so "0" never means "now"
@@ -92,6 +98,11 @@ class HeadlessHost : public Host {
   int32_t screen_w_ = 0, screen_h_ = 0;
   PresentCounts counts_;
   void SizeScreen();
+  // The in-memory clipboard and the input dialog's scripted answer.
+  std::string clipboard_;
+  bool clipboard_has_text_ = false;
+  std::string next_input_;
+  bool has_next_input_ = false;
 };
 
 }  // namespace vt

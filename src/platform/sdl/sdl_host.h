@@ -35,6 +35,10 @@ class SdlHost : public Host {
   void SetTextInput(bool on) override { on ? SDL_StartTextInput() : SDL_StopTextInput(); }
   int ShowMessageBox(const std::string& caption, const std::string& text,
                      const std::vector<MessageBoxButton>& buttons, MessageBoxIcon icon) override;
+  bool ShowInputDialog(const std::string& caption, const std::string& prompt, std::string& answer,
+                       int max_length) override;
+  bool GetClipboardText(std::string& utf8) override;
+  bool SetClipboardText(const std::string& utf8) override;
 
   GpuResult GpuInit(GpuFilter filter) override { return gl_.Init(window_, filter); }
   void GpuRelease() override { gl_.Release(); }

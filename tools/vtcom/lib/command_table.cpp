@@ -99,7 +99,7 @@ constexpr Def kDefs[] = {
     {kCmdLoopContinue, Y, "0 count"},
     {kCmdLoopEnd, Y, ""},
     {kCmdMath, S,
-     "0 result:O; 1 a; 2 b; 3 text:T; 4 sin; 5 acos; 6 sinh; 7 cos; 8 asin; 9 cosh; 10 tan;"
+     "0 result:O; 1 a:A; 2 b:A; 3 text:T; 4 sin; 5 acos; 6 sinh; 7 cos; 8 asin; 9 cosh; 10 tan;"
      "11 atan; 12 atan2; 13 tanh; 14 convert; 15 abs; 16 exp; 17 log; 18 log10; 19 pow;"
      "20 random; 21 crc32"},
     {kCmdDepthProjection, S, "0 ints:V; 1 reals:V"},

@@ -1,0 +1,30 @@
+// What the three image writers share: opening the output file with the player's message on
+// failure, and the layer's rows.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "engine/engine.h"
+#include "graphics/layer_tree.h"
+
+namespace vt {
+
+// fopen("wb"); on failure shows "File Create Error." and returns null.
+inline std::FILE* OpenImageOutput(Engine& e, const std::string& host_path) {
+  std::FILE* f = std::fopen(host_path.c_str(), "wb");
+  if (!f) e.host->ShowMessageBox("", "File Create Error.", {{1, "OK", true, true}}, MessageBoxIcon::None);
+  return f;
+}
+
+// True when the layer has a whole image to write.
+inline bool HasImage(const LayerRecord& r) {
+  return r.pixels && r.width > 0 && r.height > 0 &&
+         r.pixels.size >= size_t(r.width) * size_t(r.height) * 4;
+}
+
+inline const uint8_t* LayerRow(const LayerRecord& r, int32_t y) {
+  return r.pixels.bytes() + size_t(y) * size_t(r.width) * 4;
+}
+
+}  // namespace vt
