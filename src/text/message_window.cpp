@@ -70,16 +70,4 @@ void ClearMessageQueue(MessageState& m) {
   std::fill(m.styles.begin(), m.styles.end(), MessageCodeStyle{});
 }
 
-std::string_view MessageBufferText(const MessageState& m, bool codes) {
-  const std::vector<char>& b = codes ? m.codes : m.text;
-  return std::string_view(b.data(), strnlen(b.data(), b.size()));
-}
-
-void SetMessageBufferText(MessageState& m, bool codes, std::string_view text) {
-  std::vector<char>& b = codes ? m.codes : m.text;
-  const size_t n = std::min(text.size(), b.size() - 1);
-  std::memcpy(b.data(), text.data(), n);
-  b[n] = 0;
-}
-
 }  // namespace vt

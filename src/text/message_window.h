@@ -32,12 +32,6 @@ bool QueueMessageCode(MessageState& m, char code);
 // Empties the queue when `finished` is set (then clears it and restarts the character clock).
 void ClearMessageQueue(MessageState& m);
 
-// The queue's text and code buffers as the system texts that show them: reading gives the
-// bytes up to the first zero; writing copies a text in (cut to fit with its zero) and leaves
-// the counters and positions as they are.
-std::string_view MessageBufferText(const MessageState& m, bool codes);
-void SetMessageBufferText(MessageState& m, bool codes, std::string_view text);
-
 // Draws every queued character whose time has come into the bound layer.
 void TypewriterStep(Engine& e);
 

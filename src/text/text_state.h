@@ -3,9 +3,12 @@
 // The FreeType and fontconfig objects stay behind an opaque pointer so that this header, which
 // every folder sees through the engine, carries no library type.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/name_tree.h"
@@ -86,6 +89,22 @@ struct MessageState {
   int32_t code_count = 0, code_index = 0;
   std::vector<MessageCodeStyle> styles = std::vector<MessageCodeStyle>(kMessageBufferSize);
 };
+
+// The queue's text and code buffers as the system texts that show them: reading gives the
+// bytes up to the first zero; writing copies a text in (cut to fit with its zero) and leaves
+// the counters and positions as they are. Inline so the system values can reach them through
+// the engine record.
+inline std::string_view MessageBufferText(const MessageState& m, bool codes) {
+  const std::vector<char>& b = codes ? m.codes : m.text;
+  return std::string_view(b.data(), strnlen(b.data(), b.size()));
+}
+
+inline void SetMessageBufferText(MessageState& m, bool codes, std::string_view text) {
+  std::vector<char>& b = codes ? m.codes : m.text;
+  const size_t n = std::min(text.size(), b.size() - 1);
+  std::memcpy(b.data(), text.data(), n);
+  b[n] = 0;
+}
 
 struct TextState {
   FontState fonts;

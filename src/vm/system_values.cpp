@@ -117,7 +117,7 @@ int64_t ReadSystemInt(Engine& e, int32_t n, int32_t i) {
     case kSysSettingsFlag: return e.config.option_10;
     case kSysThreadCount: return e.vm.threads.root ? e.vm.threads.root->child_count : 0;
     case kSysMenuCommand: return e.windows.last_menu_command;
-    case kSysWheel: return e.windows.wheel_delta;
+    case kSysWheel: return e.input.frame_wheel_delta;  // the key table keeps this frame's turn
     case kSysMouseButtons: return e.windows.mouse_buttons;
     case kSysKeyCounter: return SlotCounter(e, i);
     default: break;
@@ -186,6 +186,8 @@ bool ReadSystemText(Engine& e, int32_t n, int32_t i, std::string& out) {
     case kSysSoundDir: out = e.vm.sound_base_path; break;
     case kSysThreadDir: out = e.vm.thread_base_path; break;
     case kSysMovieDir: out = e.vm.movie_base_path; break;
+    case kSysMessageText: out = MessageBufferText(e.text.message, false); break;
+    case kSysMessageCodes: out = MessageBufferText(e.text.message, true); break;
     default: break;
   }
   return true;
@@ -225,7 +227,7 @@ int WriteSystemInt(Engine& e, int32_t n, int64_t value, int32_t element) {
     case kSysCloseRequest: e.windows.close_requested = uint8_t(value); return 0;
     case kSysCaptionDoubleClick: e.windows.double_click_request = uint8_t(value); return 0;
     case kSysMenuCommand: e.windows.last_menu_command = value; return 0;
-    case kSysWheel: e.windows.wheel_delta = int32_t(value); return 0;
+    case kSysWheel: e.input.frame_wheel_delta = int32_t(value); return 0;
     case kSysMouseButtons: e.windows.mouse_buttons = uint32_t(value); return 0;
     default: break;
   }
@@ -247,7 +249,8 @@ int WriteSystemText(Engine& e, int32_t n, const char* text) {
   switch (n) {
     case kSysMessageText:
     case kSysMessageCodes:
-      return 0;  // the message window's buffers (owned by the text window)
+      SetMessageBufferText(e.text.message, n == kSysMessageCodes, text);
+      return 0;
     case kSysLayerDir:
       // The base of every relative layer path; the layer tree keeps it in a 256-byte buffer.
       e.graphics.current_layer_directory.assign(text, strnlen(text, 255));
