@@ -19,6 +19,7 @@
 #include "graphics/graphics.h"
 #include "platform/process.h"
 #include "present/present.h"
+#include "sound/sound.h"
 #include "vm/script_system.h"
 #include "window/main_window.h"
 
@@ -107,6 +108,8 @@ bool ParseCommandLine(Engine& e, const std::vector<std::string>& args, std::stri
         return false;
       }
       o.screenshots.emplace_back(frame, v.substr(colon + 1));
+    } else if (a == "--audio-capture") {
+      if (!value(o.audio_capture)) return false;
     } else if (a.rfind("--", 0) == 0) {
       error = "unknown option " + a;
       return false;
@@ -188,6 +191,7 @@ int StartEngine(Engine& e) {
   }
   host.ShowCursor(true);
   CreateNameTrees(e);
+  OpenSound(e);
   l.start_time_local = std::chrono::duration_cast<std::chrono::seconds>(
       std::chrono::system_clock::now().time_since_epoch()).count();
   FillDispatchTable(e);
@@ -196,6 +200,7 @@ int StartEngine(Engine& e) {
     return 1;
   }
   StartWorkerPool(e);
+  StartSound(e);
   uint32_t now = host.NowMs();
   for (auto& base : l.play_clock_base) base = now;
   e.windows.clock.last = now;
@@ -255,6 +260,7 @@ void RunMainLoop(Engine& e, SingleInstance* instance) {
 
 void ShutdownEngine(Engine& e) {
   e.life.quit_flag = 1;
+  StopSound(e);
   StopWorkerPool(e);
   ShutdownPresentation(e);
   ShutdownScriptSystem(e);

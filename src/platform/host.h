@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_device.h"
+
 namespace vt {
 
 // What the window reported since the last poll, already translated from the backend's events.
@@ -171,6 +173,12 @@ class Host {
   virtual std::string FindAssociatedProgram(const std::string& path);
   virtual UserFolders GetUserFolders();
   virtual int ProcessorCount();
+
+  // ---- Audio output (see platform/audio_device.h). Null when there is no device: the engine
+  // then runs silent. The headless host's device follows its virtual clock.
+  virtual std::unique_ptr<AudioDevice> OpenAudioDevice(const AudioDeviceOptions& options) {
+    return nullptr;
+  }
 };
 
 std::unique_ptr<Host> CreateHeadlessHost();

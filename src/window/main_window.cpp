@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "graphics/graphics.h"
 #include "present/present.h"
+#include "sound/sound.h"
 #include "vm/script_system.h"
 
 namespace vt {
@@ -172,6 +173,7 @@ int FrameTick(Engine& e) {
   ++ws.clock.ticks_this_second;
   if (ws.frame_removal_timer > 0) --ws.frame_removal_timer;
   UpdateInactivePause(e);
+  ServiceSound(e);
   // While paused for an inactive window no script instruction runs; drawing goes on.
   if (!e.life.script_paused && (RunScriptThreads(e) != 0 || e.life.quit_flag)) return 1;
   bool draw = !ws.clock.skip_next;

@@ -1,0 +1,211 @@
+// The sound subsystem's life: opening the output, the sound thread (or the headless ticks),
+// posting requests and waiting for them, reporting a failure of the thread, and shutdown.
+#include <chrono>
+#include <cstdio>
+
+#include "common/sjis.h"
+#include "engine/engine.h"
+#include "engine/error_codes.h"
+#include "engine/error_report.h"
+#include "sound/sound.h"
+#include "sound/sound_stream.h"
+
+namespace vt {
+
+SoundState::~SoundState() {
+  stop = true;
+  if (thread.joinable()) thread.join();
+  for (SoundNode* n : removed) {
+    delete n->record;
+    delete n;
+  }
+}
+
+namespace {
+
+void ReleaseSoundNode(Engine*, SoundNode* node) {
+  delete node->record;
+  node->record = nullptr;
+}
+
+void ThreadMain(Engine* e) {
+  SoundState& s = e->sound;
+  while (!s.stop) {
+    bool pending;
+    {
+      std::lock_guard<std::mutex> lock(s.lock);
+      pending = !s.queue.empty();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(pending ? 3 : 20));
+    std::lock_guard<std::mutex> lock(s.lock);
+    const int rc = SoundTick(*e);
+    if (rc < 0) {
+      s.failure = rc;
+      break;
+    }
+  }
+  std::lock_guard<std::mutex> lock(s.lock);
+  s.thread_ended = true;
+}
+
+// Headless: one tick when its time has come (3 ms after the last while requests wait, else 20).
+void PumpSound(Engine& e) {
+  SoundState& s = e.sound;
+  if (!s.started || s.threaded || s.thread_ended) return;
+  const uint32_t now = e.host->NowMs();
+  if (int32_t(now - s.next_tick) < 0) return;
+  std::lock_guard<std::mutex> lock(s.lock);
+  const int rc = SoundTick(e);
+  if (rc < 0) {
+    s.failure = rc;
+    s.thread_ended = true;
+  }
+  s.next_tick = now + (s.queue.empty() ? 20 : 3);
+}
+
+// Sleeps one millisecond outside the lock; headless hosts run the tick that falls due.
+void SleepOne(Engine& e) {
+  e.host->SleepMs(1);
+  PumpSound(e);
+}
+
+template <class Done>
+bool WaitUntil(Engine& e, Done&& done) {
+  SoundState& s = e.sound;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(s.lock);
+      if (done()) return true;
+      // A thread that failed or ended will never finish the request.
+      if (!s.started || s.thread_ended || s.failure) return false;
+    }
+    SleepOne(e);
+  }
+}
+
+}  // namespace
+
+SoundRecord* AttachSoundRecord(Engine& e, SoundNode* node) {
+  e.graphics.sounds.release = ReleaseSoundNode;
+  node->record = new SoundRecord;
+  return node->record;
+}
+
+void OpenSound(Engine& e) {
+  SoundNode* root = e.graphics.sounds.root;
+  if (root) {
+    SoundNode* s0 = FindNode(nullptr, root, "S0", kSelectGroup);
+    if (s0 && !s0->record) AttachSoundRecord(e, s0);
+  }
+  if (!e.config.sound_output) return;
+  AudioDeviceOptions options;
+  options.capture_path = e.options.audio_capture;
+  e.sound.device = e.host->OpenAudioDevice(options);
+  if (!e.sound.device) {
+    std::fprintf(stderr, "veltan: no audio output device; running without sound\n");
+    e.config.sound_output = 0;
+  }
+}
+
+void StartSound(Engine& e) {
+  SoundState& s = e.sound;
+  if (s.started || !e.config.sound_output) return;
+  s.started = true;
+  s.stop = false;
+  s.thread_ended = false;
+  s.threaded = !e.host->IsHeadless();
+  s.next_tick = e.host->NowMs();
+  if (s.threaded) s.thread = std::thread(ThreadMain, &e);
+  // The root channel loops the silent clip at a level of 2 for the whole run.
+  SoundNode* root = e.graphics.sounds.root;
+  if (!root) return;
+  SoundNode* node;
+  {
+    std::lock_guard<std::mutex> lock(s.lock);
+    node = CreateNode(e, root, "ROOT", NodeKind::Leaf, kSilentClipPriority);
+    if (node) {
+      AttachSoundRecord(e, node)->name = " ";
+      node->record->kind = kSoundWav;
+    }
+  }
+  if (!node) return;
+  PostSoundRequest(e, node, kReqVolume, 2);
+  PostSoundRequest(e, node, kReqLoad, 0, " ");
+  PostSoundRequest(e, node, kReqPlay, 0);
+}
+
+void StopSound(Engine& e) {
+  SoundState& s = e.sound;
+  s.stop = true;
+  if (s.thread.joinable()) s.thread.join();
+  {
+    std::lock_guard<std::mutex> lock(s.lock);
+    s.thread_ended = true;
+    ReleaseAllSoundBuffers(e);
+  }
+  if (s.device) {
+    s.device->Close();
+    s.device.reset();
+  }
+}
+
+void ServiceSound(Engine& e) {
+  SoundState& s = e.sound;
+  if (!s.started) return;
+  int32_t failure;
+  {
+    std::lock_guard<std::mutex> lock(s.lock);
+    s.window_active = e.windows.windows[0].active;
+    s.inactive_pause = e.life.script_paused;
+    s.keep_running_when_inactive = e.life.keep_running_when_inactive;
+    failure = s.failure;
+  }
+  PumpSound(e);
+  {
+    std::lock_guard<std::mutex> lock(s.lock);
+    failure = s.failure;
+  }
+  if (failure && !s.failure_reported) {
+    // The sound thread stopped: say why and end the run, as any halting error does.
+    s.failure_reported = true;
+    e.host->ShowMessageBox("DEBUG Message", SjisToUtf8Lossy(SoundFailureMessage(failure)),
+                           {{1, "OK", true, true, true}}, MessageBoxIcon::None);
+    e.life.halted_by_error = true;
+    e.life.quit_flag = 1;
+  }
+}
+
+int PostSoundRequest(Engine& e, SoundNode* node, uint8_t code, int32_t argument, std::string_view name) {
+  SoundState& s = e.sound;
+  int index;
+  {
+    std::lock_guard<std::mutex> lock(s.lock);
+    RequestQueue& q = s.queue;
+    const int next = (q.write + 1) % RequestQueue::kSize;
+    if (next == q.read) {
+      index = -1;  // full: taking it would make the ring look empty and lose every request
+    } else {
+      index = q.write;
+      SoundRequest& r = q.entries[size_t(index)];
+      r.node = node;
+      r.code = code;
+      r.name.assign(name);
+      r.argument = argument;
+      r.done = 0;
+      q.write = next;
+    }
+  }
+  if (index < 0) ReportError(e, kErrSoundQueueFull, false);
+  return index;
+}
+
+bool WaitForSoundRequest(Engine& e, int index) {
+  if (index < 0) return false;
+  return WaitUntil(e, [&] { return e.sound.queue.entries[size_t(index)].done != 0; });
+}
+
+bool WaitForSoundIdle(Engine& e, SoundRecord* record) {
+  return WaitUntil(e, [&] { return record->state == kSoundIdle; });
+}
+
+}  // namespace vt
