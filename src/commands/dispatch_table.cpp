@@ -8,6 +8,7 @@
 #include "commands/layer_commands.h"
 #include "commands/save_commands.h"
 #include "commands/script_commands.h"
+#include "commands/sound_commands.h"
 #include "engine/engine.h"
 #include "vm/command_args.h"
 #include "vm/script_system.h"
@@ -97,9 +98,9 @@ constexpr Slot kSlots[] = {
     {kCmdSaveData, SaveDataCommand},
     {kCmdFileReleaseAll, FileReleaseAllCommand},
     {kCmdCheckOnly71, CheckOnlyCommand<kCmdCheckOnly71>},
-    {kCmdSound, DecodeOnly<kCmdSound>},
-    {kCmdSoundDelete, DecodeOnly<kCmdSoundDelete>},
-    {kCmdSoundInfo, DecodeOnly<kCmdSoundInfo>},
+    {kCmdSound, SoundCommand},
+    {kCmdSoundDelete, SoundDeleteCommand},
+    {kCmdSoundInfo, SoundInfoCommand},
     {kCmdDimStr, DimStrCommand},
     {kCmdTimerControl, TimerControlCommand},
     {kCmdThread, ThreadCommand},

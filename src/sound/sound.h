@@ -56,6 +56,10 @@ std::vector<uint8_t> SilentClip();
 }  // namespace vt
 
 namespace vt {
+// The magnitude of one sample at the play cursor (channel 0 or 1; a mono sound answers with
+// its only channel): 0 ... 32768 for 16 bits, 0 ... 128 for 8 bits; -1 when the sound has no
+// buffer (not playing, or paused). Lock held.
+int64_t SoundLevelAtCursor(Engine& e, const SoundRecord& r, int channel);
 // Releases every sound's buffers and file data (shutdown; lock held).
 void ReleaseAllSoundBuffers(Engine& e);
 }  // namespace vt

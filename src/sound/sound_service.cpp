@@ -199,6 +199,24 @@ int PostSoundRequest(Engine& e, SoundNode* node, uint8_t code, int32_t argument,
   return index;
 }
 
+int64_t SoundLevelAtCursor(Engine& e, const SoundRecord& r, int channel) {
+  const AudioFormat& f = r.format;
+  if (!r.buffer || !e.sound.device || f.channels < 1 || f.channels > 2 || (f.bits != 8 && f.bits != 16))
+    return -1;
+  uint32_t cursor = 0;
+  uint8_t frame[4] = {};
+  if (!e.sound.device->GetPlayCursor(r.buffer, cursor) ||
+      !e.sound.device->Read(r.buffer, cursor, frame, uint32_t(f.block_align())))
+    return -1;
+  const int c = f.channels == 1 ? 0 : channel;
+  if (f.bits == 16) {
+    const int v = int16_t(uint16_t(frame[2 * c] | frame[2 * c + 1] << 8));
+    return v < 0 ? -int64_t(v) : v;
+  }
+  const int v = int(frame[c]) - 128;
+  return v < 0 ? -v : v;
+}
+
 bool WaitForSoundRequest(Engine& e, int index) {
   if (index < 0) return false;
   return WaitUntil(e, [&] { return e.sound.queue.entries[size_t(index)].done != 0; });
