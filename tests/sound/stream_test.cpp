@@ -272,8 +272,11 @@ TEST(SoundStream, SoundThemeFiles) {
     std::vector<int16_t> ref = DecodeOgg(entry.path().string());
     // Up to the end position: the duration is whole milliseconds, so a play may end a fraction
     // of a millisecond before the last sample.
-    const size_t n = std::min({out.size(), ref.size(), size_t(r.bytes_per_second * r.end_pos / 1000 / 2)});
-    EXPECT_EQ(Slice(out, 0, n), Slice(ref, 0, n)) << entry.path();
+    const int64_t end_bytes = r.bytes_per_second * r.end_pos / 1000;
+    const size_t n = std::min({out.size(), ref.size(), size_t(end_bytes - end_bytes % r.format.block_align()) / 2});
+    size_t first = 0;
+    while (first < n && out[first] == ref[first]) ++first;
+    EXPECT_EQ(first, n) << entry.path() << " of " << ref.size() << " decoded, end " << r.end_pos;
     ++seen;
   }
   EXPECT_GT(seen, 10);
