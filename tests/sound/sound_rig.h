@@ -58,11 +58,19 @@ struct SoundRig {
     return wait ? WaitForSoundRequest(e, i) : i >= 0;
   }
 
-  // A copy of the record, read under the lock.
-  SoundRecord Read(SoundNode* n) {
+  // The fields tests look at, read under the lock.
+  struct Snapshot {
+    uint8_t state, paused;
+    int32_t volume, plays_done, play_limit, end_pos, fade_to;
+    int64_t bytes_played, bytes_per_second, duration;
+    AudioBufferId buffer;
+    uint32_t pause_time;
+    bool has_file;
+  };
+  Snapshot Read(SoundNode* n) {
     std::lock_guard<std::mutex> lock(e.sound.lock);
     const SoundRecord& r = *n->record;
-    SoundRecord c;
+    Snapshot c;
     c.state = r.state; c.volume = r.volume; c.paused = r.paused; c.plays_done = r.plays_done;
     c.play_limit = r.play_limit; c.bytes_played = r.bytes_played; c.bytes_per_second = r.bytes_per_second;
     c.buffer = r.buffer; c.pause_time = r.pause_time; c.duration = r.duration; c.end_pos = r.end_pos;
@@ -70,7 +78,7 @@ struct SoundRig {
     return c;
   }
   int64_t PositionMs(SoundNode* n) {
-    SoundRecord r = Read(n);
+    Snapshot r = Read(n);
     return r.bytes_per_second ? r.bytes_played * 1000 / r.bytes_per_second : 0;
   }
   int64_t Level(SoundNode* n, int channel) {
