@@ -48,19 +48,27 @@ void ThreadMain(Engine* e) {
   s.thread_ended = true;
 }
 
-// Headless: one tick when its time has come (3 ms after the last while requests wait, else 20).
+// Headless: the ticks whose time has come, each on its own clock reading, at the cadence the
+// thread keeps (3 ms after a tick that left requests waiting, else 20 ms), so a frame of
+// 16 or 17 ms sees the same ticks a real run would.
 void PumpSound(Engine& e) {
   SoundState& s = e.sound;
   if (!s.started || s.threaded || s.thread_ended) return;
   const uint32_t now = e.host->NowMs();
-  if (int32_t(now - s.next_tick) < 0) return;
+  // After a long jump of the clock the missed ticks are not replayed one by one.
+  if (int32_t(now - s.next_tick) > 1000) s.next_tick = now;
   std::lock_guard<std::mutex> lock(s.lock);
-  const int rc = SoundTick(e);
-  if (rc < 0) {
-    s.failure = rc;
-    s.thread_ended = true;
+  while (int32_t(now - s.next_tick) >= 0) {
+    s.tick_clock = s.next_tick;
+    const int rc = SoundTick(e);
+    s.tick_clock = 0;
+    if (rc < 0) {
+      s.failure = rc;
+      s.thread_ended = true;
+      return;
+    }
+    s.next_tick += s.queue.empty() ? 20 : 3;
   }
-  s.next_tick = now + (s.queue.empty() ? 20 : 3);
 }
 
 // Sleeps one millisecond outside the lock; headless hosts run the tick that falls due.

@@ -115,6 +115,7 @@ struct SoundState {
   std::atomic<bool> stop{false};
   bool thread_ended = false;
   uint32_t next_tick = 0;  // headless: clock of the next tick
+  uint32_t tick_clock = 0;  // headless: the clock reading of the tick running (0: the host's)
 
   // A failure of the sound thread (a negative code), reported on the script side; 0 = none.
   int32_t failure = 0;

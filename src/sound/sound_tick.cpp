@@ -13,7 +13,9 @@
 namespace vt {
 namespace {
 
-uint32_t Now(Engine& e) { return std::max<uint32_t>(e.host->NowMs(), 1); }
+uint32_t Now(Engine& e) {
+  return std::max<uint32_t>(e.sound.tick_clock ? e.sound.tick_clock : e.host->NowMs(), 1);
+}
 
 template <class F>
 void ForEachBelow(SoundNode* node, F&& f) {

@@ -87,11 +87,11 @@ TEST_F(SoundCommands, DeleteChannel) {
                        "sound_delete path: \"ch/\"\n"
                        "sound_info path: \"ch/a\", loaded: 1, result: r[0]\n"
                        "sound path: \"keep\", file: \"py16\", play: 1, volume: 200\n"
-                       "wait frames: 3\n"
+                       "wait frames: 10\n"
                        "sound path: \"keep\", play: 0, fade: 1000, volume: 100\n"
                        "wait frames: 3\n"
                        "sound_info path: \"keep\", playing: 1, result: r[1]\n",
-                       15),
+                       25),
             3);
   EXPECT_EQ(Find("S0/ch", kSelectGroup), nullptr);
   EXPECT_EQ(Find("S0/ch/a"), nullptr);
