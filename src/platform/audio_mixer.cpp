@@ -269,8 +269,22 @@ void AudioMixer::Mix(float* out, size_t frames) {
 void AudioMixer::MixLocked(float* out, size_t frames) {
   std::fill(out, out + frames * 2, 0.0f);
   for (auto& [id, b] : buffers_)
-    if (b->playing && b->frames > 0) MixOne(*b, out, frames);
+    if (b->playing && b->frames > 0 && (b->gain_left != 0 || b->gain_right != 0)) MixOne(*b, out, frames);
+    else if (b->playing && b->frames > 0) Advance(*b, frames);
   capture_.Append(out, frames);
+}
+
+// A silent buffer's cursor moves on as if it had been mixed.
+void AudioMixer::Advance(Buffer& b, size_t frames) {
+  const uint64_t step = (uint64_t(b.frequency) << 32) / uint64_t(output_rate_);
+  const uint64_t end = uint64_t(b.frames) << 32;
+  const unsigned __int128 moved = (unsigned __int128)step * frames + b.position;
+  if (!b.looping && moved >= end) {
+    b.playing = false;
+    b.position = 0;
+    return;
+  }
+  b.position = uint64_t(moved % end);
 }
 
 void AudioMixer::MixOne(Buffer& b, float* out, size_t frames) {
@@ -279,13 +293,38 @@ void AudioMixer::MixOne(Buffer& b, float* out, size_t frames) {
   const bool stereo = b.format.channels == 2;
   const float gl = b.gain_left, gr = b.gain_right;
   if (step == (1ull << 32)) {
-    // Played at the output's rate: whole frames, sample for sample.
+    // Played at the output's rate: whole frames, sample for sample, in runs up to the ring's
+    // end so the inner loops carry no wrap test.
     uint32_t i = uint32_t(b.position >> 32) % b.frames;
-    for (size_t k = 0; k < frames; ++k) {
-      float l = b.Sample(i, 0), r = stereo ? b.Sample(i, 1) : l;
-      out[2 * k] += l * gl;
-      out[2 * k + 1] += r * gr;
-      if (++i == b.frames) {
+    size_t k = 0;
+    while (k < frames) {
+      const size_t run = std::min<size_t>(frames - k, b.frames - i);
+      float* o = out + 2 * k;
+      if (b.format.bits == 16) {
+        const int16_t* src = reinterpret_cast<const int16_t*>(b.data.data()) + size_t(i) * b.format.channels;
+        constexpr float kScale = 1.0f / 32768.0f;
+        if (stereo) {
+          for (size_t n = 0; n < run; ++n) {
+            o[2 * n] += float(src[2 * n]) * kScale * gl;
+            o[2 * n + 1] += float(src[2 * n + 1]) * kScale * gr;
+          }
+        } else {
+          for (size_t n = 0; n < run; ++n) {
+            const float v = float(src[n]) * kScale;
+            o[2 * n] += v * gl;
+            o[2 * n + 1] += v * gr;
+          }
+        }
+      } else {
+        for (size_t n = 0; n < run; ++n) {
+          const float l = b.Sample(i + uint32_t(n), 0), r = stereo ? b.Sample(i + uint32_t(n), 1) : l;
+          o[2 * n] += l * gl;
+          o[2 * n + 1] += r * gr;
+        }
+      }
+      k += run;
+      i += uint32_t(run);
+      if (i == b.frames) {
         i = 0;
         if (!b.looping) {
           b.playing = false;

@@ -79,6 +79,7 @@ class AudioMixer : public AudioDevice {
   struct Buffer;
   Buffer* FindLocked(AudioBufferId id);
   void MixOne(Buffer& b, float* out, size_t frames);
+  void Advance(Buffer& b, size_t frames);
 
   int32_t output_rate_;
   AudioBufferId next_id_ = 1;
