@@ -159,7 +159,7 @@ TEST(SoundStream, EmptyPlayWithEndlessLoopsEnds) {
 std::vector<uint8_t> Wav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t align, uint16_t bits,
                          uint32_t data_size, size_t data_present, uint32_t fmt_size = 16) {
   std::vector<uint8_t> b;
-  auto s = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  auto s = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i])); };
   auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); };
   auto u16 = [&](uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
   s("RIFF"); u32(uint32_t(36 + data_present + fmt_size - 16)); s("WAVE");
