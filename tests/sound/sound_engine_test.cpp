@@ -3,7 +3,9 @@
 // the level query, the silent clip, the full request ring and a failing file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "engine/error_codes.h"
 #include "sound_rig.h"
@@ -203,6 +205,51 @@ TEST(SoundEngine, FailingFileEndsTheRun) {
   ASSERT_EQ(rig.host.shown_boxes().size(), 1u);
   EXPECT_EQ(rig.host.shown_boxes()[0].caption, "DEBUG Message");
   EXPECT_NE(rig.host.shown_boxes()[0].text.find("1030"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+// A host on the machine's clock that is not headless: the engine runs its real sound thread,
+// with the null device following real time.
+class RealClockHost : public HeadlessHost {
+ public:
+  bool IsHeadless() const override { return false; }
+  uint32_t NowMs() override { return uint32_t(NowMicros() / 1000); }
+  uint64_t NowMicros() override { return RealMicros(); }
+  void SleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+// The sound thread takes requests, plays, and is joined cleanly at shutdown.
+TEST(SoundThread, RunsAndJoins) {
+  RealClockHost host;
+  host.SetQuiet(true);
+  Engine e(host);
+  e.resources.base_folder = SoundFixtures();
+  e.config.sound_output = 1;
+  CreateNode(e, MakeRoot(e.graphics.sounds), "S0", NodeKind::Group, 1);
+  OpenSound(e);
+  StartSound(e);
+  ASSERT_TRUE(e.sound.threaded);
+  SoundNode* n;
+  {
+    std::lock_guard<std::mutex> lock(e.sound.lock);
+    n = CreateNode(e, e.graphics.sounds.root, "S0/bgm", NodeKind::Leaf, 1);
+    AttachSoundRecord(e, n)->kind = kSoundOgg;
+  }
+  ASSERT_TRUE(WaitForSoundRequest(e, PostSoundRequest(e, n, kReqLoad, 0, "tone22m.ogg")));
+  ASSERT_TRUE(WaitForSoundRequest(e, PostSoundRequest(e, n, kReqPlay, 0)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  {
+    std::lock_guard<std::mutex> lock(e.sound.lock);
+    EXPECT_GE(n->record->state, kSoundFading);
+    EXPECT_GT(n->record->bytes_played, 0);
+  }
+  StopSound(e);
+  EXPECT_FALSE(e.sound.thread.joinable());
 }
 
 }  // namespace
