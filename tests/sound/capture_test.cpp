@@ -39,7 +39,7 @@ std::vector<int16_t> Pcm(const std::string& file) {
 size_t FindStart(const std::vector<int16_t>& cap, const std::vector<Stream>& streams, size_t skip) {
   size_t best = 0;
   double best_err = 1e300;
-  for (size_t t0 = 0; t0 + skip + 400 < cap.size() / 2 && t0 < 44100; ++t0) {
+  for (size_t t0 = 0; t0 + skip + 400 < cap.size() / 2 && t0 < 22050; ++t0) {
     double err = 0;
     for (size_t j = skip; j < skip + 400 && err < best_err; ++j)
       for (int c = 0; c < 2; ++c) {

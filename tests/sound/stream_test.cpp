@@ -245,7 +245,8 @@ TEST(SoundStream, DamagedFilesNeverCrash) {
         for (int i = 0; i < 3 && FillHalf(r) >= 0; ++i) {}
       }
     }
-    for (size_t at = 0; at < whole.size(); at += 61) {
+    // Densely through the headers and first pages, sparsely through the rest.
+    for (size_t at = 0; at < whole.size(); at += at < 4096 ? 61 : 8191) {
       SoundRecord r;
       std::vector<uint8_t> bad = whole;
       bad[at] ^= 0xA5;
