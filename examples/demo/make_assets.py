@@ -80,6 +80,25 @@ def chime(path):
         w.writeframes(bytes(frames))
 
 
+def theme(path):
+    """Eight seconds of a soft arpeggio that loops seamlessly (whole notes of equal length)."""
+    rate = 22050
+    notes = [220.0, 277.18, 329.63, 440.0, 329.63, 277.18, 246.94, 329.63]
+    frames = bytearray()
+    step = rate  # one second per note
+    for n, f in enumerate(notes):
+        for i in range(step):
+            t = i / rate
+            env = min(1.0, t * 20) * math.exp(-2.5 * t)
+            v = env * (math.sin(2 * math.pi * f * t) + 0.3 * math.sin(2 * math.pi * 2 * f * t))
+            frames.extend(struct.pack("<h", int(7000 * v)))
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(bytes(frames))
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "."
     os.makedirs(out, exist_ok=True)
@@ -88,6 +107,7 @@ def main():
     write_png(os.path.join(out, "panel.png"), 720, 160, panel)
     write_png(os.path.join(out, "panel_text.png"), 680, 130, clear)
     chime(os.path.join(out, "chime.wav"))
+    theme(os.path.join(out, "theme.wav"))
 
 
 if __name__ == "__main__":

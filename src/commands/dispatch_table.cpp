@@ -13,6 +13,7 @@
 #include "commands/message_commands.h"
 #include "commands/save_commands.h"
 #include "commands/script_commands.h"
+#include "commands/sound_commands.h"
 #include "commands/system_commands.h"
 #include "engine/engine.h"
 #include "text/message_window.h"
@@ -104,9 +105,9 @@ constexpr Slot kSlots[] = {
     {kCmdSaveData, SaveDataCommand},
     {kCmdFileReleaseAll, FileReleaseAllCommand},
     {kCmdCheckOnly71, CheckOnlyCommand<kCmdCheckOnly71>},
-    {kCmdSound, DecodeOnly<kCmdSound>},
-    {kCmdSoundDelete, DecodeOnly<kCmdSoundDelete>},
-    {kCmdSoundInfo, DecodeOnly<kCmdSoundInfo>},
+    {kCmdSound, SoundCommand},
+    {kCmdSoundDelete, SoundDeleteCommand},
+    {kCmdSoundInfo, SoundInfoCommand},
     {kCmdDimStr, DimStrCommand},
     {kCmdTimerControl, TimerControlCommand},
     {kCmdThread, ThreadCommand},

@@ -16,6 +16,7 @@
 #include "resources/registry_file.h"
 #include "resources/resource.h"
 #include "saves/save_file.h"
+#include "sound/sound_state.h"
 #include "text/text_state.h"
 #include "vm/vm_state.h"
 #include "window/window_state.h"
@@ -33,6 +34,8 @@ struct EngineOptions {
   std::vector<std::pair<int64_t, std::string>> screenshots;
   // Real time the scripts of one frame may run before the watchdog reports them (0: never).
   int64_t watchdog_ms = 5000;
+  // Host path of a 16-bit stereo WAV receiving everything the audio mixer produces ("" = none).
+  std::string audio_capture;
 };
 
 // Process-wide lifecycle values of the engine.
@@ -84,6 +87,7 @@ struct Engine {
   BundleState bundle;
   RegistryStore registry;  // REGISTRY_READ's key store, read on first use
   uint8_t layers_changed = 0;  // a layer command changed a layer (read by the display side)
+  SoundState sound;  // last: its thread is joined before the trees it reads go away
 };
 
 }  // namespace vt

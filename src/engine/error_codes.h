@@ -153,6 +153,10 @@ constexpr ErrorCode kErrImageOnGroup = 101280;
 // --- Images --------------------------------------------------------------------------------
 // The file is of a type the command cannot use (no image, no sound).
 constexpr ErrorCode kErrUnsupportedFileType = 100030;
+// SOUND names a file for a channel (a path ending in '/') that does not exist.
+constexpr ErrorCode kErrSoundFileForChannel = 101292;
+// The sound request ring is full; the request is dropped and the engine goes on.
+constexpr ErrorCode kErrSoundQueueFull = 110200;
 // A bitmap without the "BM" signature.
 constexpr ErrorCode kErrBmpSignature = 100070;
 // A bitmap whose pixel-data offset is below 11 or outside the file.

@@ -23,6 +23,7 @@
 #include "input/input_script.h"
 #include "platform/process.h"
 #include "present/present.h"
+#include "sound/sound.h"
 #include "text/fonts.h"
 #include "vm/script_system.h"
 #include "window/main_window.h"
@@ -116,6 +117,8 @@ bool ParseCommandLine(Engine& e, const std::vector<std::string>& args, std::stri
       if (!value(v) || !LoadInputScript(e, v, error)) return false;
     } else if (a == "--record-input") {
       if (!value(v) || !StartInputRecording(e, v, error)) return false;
+    } else if (a == "--audio-capture") {
+      if (!value(o.audio_capture)) return false;
     } else if (a.rfind("--", 0) == 0) {
       error = "unknown option " + a;
       return false;
@@ -200,6 +203,7 @@ int StartEngine(Engine& e) {
   CreateNameTrees(e);
   StartFonts(e);  // the font list and the slots' default font, before any script runs
   InitJoysticks(e);
+  OpenSound(e);
   l.start_time_local = std::chrono::duration_cast<std::chrono::seconds>(
       std::chrono::system_clock::now().time_since_epoch()).count();
   FillDispatchTable(e);
@@ -208,6 +212,7 @@ int StartEngine(Engine& e) {
     return 1;
   }
   StartWorkerPool(e);
+  StartSound(e);
   uint32_t now = host.NowMs();
   for (auto& base : l.play_clock_base) base = now;
   e.windows.clock.last = now;
@@ -270,6 +275,7 @@ void RunMainLoop(Engine& e, SingleInstance* instance) {
 
 void ShutdownEngine(Engine& e) {
   e.life.quit_flag = 1;
+  StopSound(e);
   StopWorkerPool(e);
   ShutdownPresentation(e);
   ShutdownScriptSystem(e);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_device.h"
 #include "platform/environment.h"
 
 namespace vt {
@@ -219,6 +220,11 @@ class Host {
   virtual EnvironmentFacts QueryEnvironment();
   // Total and available physical memory.
   virtual MemoryStatus GetMemoryStatus();
+  // ---- Audio output (see platform/audio_device.h). Null when there is no device: the engine
+  // then runs silent. The headless host's device follows its virtual clock.
+  virtual std::unique_ptr<AudioDevice> OpenAudioDevice(const AudioDeviceOptions& options) {
+    return nullptr;
+  }
 };
 
 std::unique_ptr<Host> CreateHeadlessHost();

@@ -7,6 +7,7 @@
 #include "graphics/graphics.h"
 #include "input/input.h"
 #include "present/present.h"
+#include "sound/sound.h"
 #include "vm/script_system.h"
 #include "window/input_frame.h"
 
@@ -176,6 +177,7 @@ int FrameTick(Engine& e) {
   if (ws.frame_removal_timer > 0) --ws.frame_removal_timer;
   UpdateInput(e);
   UpdateInactivePause(e);
+  ServiceSound(e);
   // While paused for an inactive window no script instruction runs; drawing goes on.
   if (!e.life.script_paused && (RunScriptThreads(e) != 0 || e.life.quit_flag)) return 1;
   bool draw = !ws.clock.skip_next;

@@ -13,6 +13,7 @@ namespace vt {
 class HeadlessHost : public Host {
  public:
   bool IsHeadless() const override { return true; }
+  std::unique_ptr<AudioDevice> OpenAudioDevice(const AudioDeviceOptions& options) override;
 
   uint32_t NowMs() override { return uint32_t(micros_ / 1000); }
   uint64_t NowMicros() override { return micros_; }

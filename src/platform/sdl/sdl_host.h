@@ -16,6 +16,7 @@ class SdlHost : public Host {
   bool Init();
 
   bool IsHeadless() const override { return false; }
+  std::unique_ptr<AudioDevice> OpenAudioDevice(const AudioDeviceOptions& options) override;
   uint32_t NowMs() override { return SDL_GetTicks(); }
   uint64_t NowMicros() override;
   void SleepMs(uint32_t ms) override { SDL_Delay(ms); }
