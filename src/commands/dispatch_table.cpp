@@ -6,7 +6,9 @@
 #include <iterator>
 
 #include "commands/layer_commands.h"
+#include "commands/layer_draw_commands.h"
 #include "commands/save_commands.h"
+#include "commands/sequence_commands.h"
 #include "commands/script_commands.h"
 #include "engine/engine.h"
 #include "vm/command_args.h"
@@ -30,7 +32,7 @@ struct Slot {
 constexpr Slot kSlots[] = {
     {kCmdCheckOnly0, CheckOnlyCommand<kCmdCheckOnly0>},
     {kCmdLayerSet, LayerSetCommand},
-    {kCmdLayerDraw, DecodeOnly<kCmdLayerDraw>},
+    {kCmdLayerDraw, LayerDrawCommand},
     {kCmdLayerDelete, LayerDeleteCommand},
     {kCmdLayerInfo, DecodeOnly<kCmdLayerInfo>},
     {kCmdClipboardCopy, DecodeOnly<kCmdClipboardCopy>},
@@ -116,9 +118,9 @@ constexpr Slot kSlots[] = {
     {kCmdWindowHide, DecodeOnly<kCmdWindowHide>},
     {kCmdWindowInfo, DecodeOnly<kCmdWindowInfo>},
     {kCmdMessageText, DecodeOnly<kCmdMessageText>},
-    {kCmdSequenceFrame, DecodeOnly<kCmdSequenceFrame>},
-    {kCmdSequenceRelease, DecodeOnly<kCmdSequenceRelease>},
-    {kCmdSequenceInfo, DecodeOnly<kCmdSequenceInfo>},
+    {kCmdSequenceFrame, SequenceFrameCommand},
+    {kCmdSequenceRelease, SequenceReleaseCommand},
+    {kCmdSequenceInfo, SequenceInfoCommand},
     {kCmdMessageValue, DecodeOnly<kCmdMessageValue>},
     // 95..99 undefined
 };

@@ -16,6 +16,7 @@ void ScrambleSequencePart(uint8_t* part, size_t size) {
 }
 
 void ReleaseImageSequence(ImageSequence& seq) {
+  seq.name.clear();
   seq.file.clear();
   seq.file.shrink_to_fit();
   seq.frames.clear();

@@ -28,6 +28,7 @@ struct SequenceFrame {
 };
 
 struct ImageSequence {
+  std::string name;           // normalised name it was loaded by (for error reports)
   std::vector<uint8_t> file;  // the whole file as read (parts still scrambled)
   int32_t count = 0;          // 0: nothing loaded
   int32_t alpha = 0;
