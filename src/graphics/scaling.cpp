@@ -197,9 +197,11 @@ bool ScaleQuarterSamples(uint32_t* dst, int32_t dw, int32_t dh, const uint32_t* 
   if (!ClipRect(r, sw, sh)) return false;
   const int64_t rw = r.right - r.left + 1, rh = r.bottom - r.top + 1;
   if (dw <= 0 || dh <= 0 || dw > rw || dh > rh) return false;
-  // Positions (4j+1)/4 and (4j+3)/4 of a target pixel's width, in 8.8 fixed point.
+  // The quarter points (4j+1)/4 and (4j+3)/4 of a target pixel's area, as 8.8 positions between
+  // source pixel centres (a pixel's area runs from its index to the next; its centre is half a
+  // pixel in), never left of the rectangle.
   auto pos = [](int64_t start, int64_t span, int64_t count, int64_t j, int q) {
-    return start * 256 + ((4 * j + q) * span * 256) / (4 * count);
+    return start * 256 + std::max<int64_t>(((4 * j + q) * span * 256) / (4 * count) - 128, 0);
   };
   RunImageBands(run, dh, [&](int32_t first, int32_t end) {
     for (int32_t i = first; i < end; ++i) {
