@@ -107,10 +107,10 @@ void VerticalPassVector(uint32_t* img, int32_t w, int32_t h, int64_t r, int chan
       if (channels == 3) {
         // The alpha bytes keep their value from before this pass.
         const __m128i keep = _mm_set1_epi32(int32_t(0xFF000000u));
-        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         bytes = _mm_or_si128(_mm_andnot_si128(keep, bytes), _mm_and_si128(keep, old));
       }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), bytes);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), bytes);
     }
     for (; i < n; ++i)
       if (int(i & 3) < channels) dst[i] = uint8_t(sum[i] / count);
