@@ -2,7 +2,7 @@
 // name order), or lists one. Usage:
 //   vtseq create [--quality N] [--alpha-quality N] [--header A B C] OUTPUT FOLDER
 //   vtseq list FILE
-// A folder with any image that has transparency gives every frame a transparency part.
+// A folder with any image that has a pixel not fully opaque gives every frame a transparency part.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -59,7 +59,9 @@ bool LoadFrame(const fs::path& p, vtseq::Frame& f, std::string& error) {
   f.height = image.height;
   const auto* px = reinterpret_cast<const uint32_t*>(image.pixels.bytes());
   f.pixels.assign(px, px + size_t(f.width) * size_t(f.height));
-  f.has_alpha = image.has_alpha != 0;
+  // Only pictures with a pixel that is not fully opaque need a transparency part.
+  f.has_alpha = image.has_alpha != 0 &&
+                std::any_of(f.pixels.begin(), f.pixels.end(), [](uint32_t v) { return (v >> 24) != 255; });
   if (!f.has_alpha)
     for (uint32_t& v : f.pixels) v |= 0xFF000000u;
   return true;
