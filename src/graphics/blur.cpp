@@ -17,34 +17,49 @@
 namespace vt {
 namespace {
 
-void HorizontalPass(uint32_t* img, int32_t w, int32_t h, int64_t r, int channels, bool vector) {
-  std::vector<uint32_t> row(size_t(w) * 4);
-  std::vector<uint64_t> inverse;
-  if (vector) {
-    inverse.resize(size_t(2 * r + 2));
-    for (size_t c = 1; c < inverse.size(); ++c) inverse[c] = ((uint64_t(1) << 32) + c - 1) / c;
+// One row: pixels in, window means out. `Divide` turns a sum and its window size into the mean.
+template <int Channels, class Divide>
+void BlurRow(uint32_t* px, const uint32_t* row, int64_t w, int64_t r, Divide divide) {
+  uint32_t sum[4] = {0, 0, 0, 0};
+  auto add = [&](uint32_t p) {
+    for (int c = 0; c < Channels; ++c) sum[c] += (p >> (8 * c)) & 255;
+  };
+  auto sub = [&](uint32_t p) {
+    for (int c = 0; c < Channels; ++c) sum[c] -= (p >> (8 * c)) & 255;
+  };
+  // The window of pixel 0: columns 0 ... min(r, w - 1).
+  for (int64_t x = 0; x <= std::min<int64_t>(r, w - 1); ++x) add(row[x]);
+  for (int64_t x = 0; x < w; ++x) {
+    const int64_t lo = std::max<int64_t>(x - r, 0), hi = std::min<int64_t>(x + r, w - 1);
+    const uint32_t count = uint32_t(hi - lo + 1);
+    uint32_t v = Channels == 3 ? row[x] & 0xFF000000u : 0u;
+    for (int c = 0; c < Channels; ++c) v |= divide(sum[c], count) << (8 * c);
+    px[x] = v;
+    // Slide: the column leaving on the left, the one entering on the right.
+    if (x - r >= 0) sub(row[x - r]);
+    if (x + r + 1 < w) add(row[x + r + 1]);
   }
+}
+
+template <int Channels>
+void HorizontalRows(uint32_t* img, int32_t w, int32_t h, int64_t r, bool vector) {
+  std::vector<uint32_t> row(static_cast<size_t>(w));
+  std::vector<uint64_t> inverse(vector ? size_t(2 * r + 2) : 0);
+  for (size_t c = 1; c < inverse.size(); ++c) inverse[c] = ((uint64_t(1) << 32) + c - 1) / c;
   for (int32_t y = 0; y < h; ++y) {
-    uint8_t* px = reinterpret_cast<uint8_t*>(img + size_t(y) * size_t(w));
-    for (size_t i = 0; i < size_t(w) * 4; ++i) row[i] = px[i];
-    uint32_t sum[4] = {0, 0, 0, 0};
-    // The window of pixel 0: columns 0 ... min(r, w - 1).
-    const int64_t first_end = std::min<int64_t>(r, w - 1);
-    for (int64_t x = 0; x <= first_end; ++x)
-      for (int c = 0; c < channels; ++c) sum[c] += row[size_t(x) * 4 + size_t(c)];
-    for (int64_t x = 0; x < w; ++x) {
-      const int64_t lo = std::max<int64_t>(x - r, 0), hi = std::min<int64_t>(x + r, w - 1);
-      const uint32_t count = uint32_t(hi - lo + 1);
-      for (int c = 0; c < channels; ++c)
-        px[size_t(x) * 4 + size_t(c)] =
-            vector ? uint8_t((sum[c] * inverse[count]) >> 32) : uint8_t(sum[c] / count);
-      // Slide: the column leaving on the left, the one entering on the right.
-      if (x - r >= 0)
-        for (int c = 0; c < channels; ++c) sum[c] -= row[size_t(x - r) * 4 + size_t(c)];
-      if (x + r + 1 < w)
-        for (int c = 0; c < channels; ++c) sum[c] += row[size_t(x + r + 1) * 4 + size_t(c)];
-    }
+    uint32_t* px = img + size_t(y) * size_t(w);
+    std::copy_n(px, w, row.begin());
+    if (vector)
+      BlurRow<Channels>(px, row.data(), w, r,
+                        [&](uint32_t sum, uint32_t count) { return uint32_t((sum * inverse[count]) >> 32); });
+    else
+      BlurRow<Channels>(px, row.data(), w, r, [](uint32_t sum, uint32_t count) { return sum / count; });
   }
+}
+
+void HorizontalPass(uint32_t* img, int32_t w, int32_t h, int64_t r, int channels, bool vector) {
+  if (channels == 4) HorizontalRows<4>(img, w, h, r, vector);
+  else HorizontalRows<3>(img, w, h, r, vector);
 }
 
 void VerticalPassScalar(uint32_t* img, int32_t w, int32_t h, int64_t r, int channels) {
