@@ -116,7 +116,6 @@ int Create(const std::vector<std::string>& args) {
   }
   const size_t n = frames.size();
   std::vector<uint8_t> file(vt::kSequenceHeaderSize + 12 * n, 0);
-  std::copy_n("VTSEQ\0\0\0", 8, file.begin());
   vt::StoreU32(&file[8], uint32_t(n));
   vt::StoreU32(&file[12], alpha ? 1 : 0);
   for (int k = 0; k < 3; ++k) vt::StoreU32(&file[16 + 4 * size_t(k)], uint32_t(header[k]));
