@@ -133,6 +133,10 @@ struct Draw {
   int Run();
 };
 
+// Script values are 64-bit; coordinates and margins far beyond any image are held to +-2^40 first,
+// so the sums and the hundredfold scaling below stay defined and give the same refusals.
+int64_t Held(int64_t v) { return std::clamp<int64_t>(v, -(int64_t(1) << 40), int64_t(1) << 40); }
+
 bool HasImage(const LayerRecord& r) {
   return r.pixels && r.width > 0 && r.height > 0 &&
          r.pixels.size >= size_t(4) * size_t(r.width) * size_t(r.height);
@@ -176,7 +180,8 @@ int Draw::Resolve() {
 }
 
 int Draw::Scale(int method) {
-  const int64_t w100 = ArgInt(e, kWidth100, 100 * ArgInt(e, kWidth)), h100 = ArgInt(e, kHeight100, 100 * ArgInt(e, kHeight));
+  const int64_t w100 = Held(ArgInt(e, kWidth100, 100 * Held(ArgInt(e, kWidth))));
+  const int64_t h100 = Held(ArgInt(e, kHeight100, 100 * Held(ArgInt(e, kHeight))));
   if (w100 / 100 < 1 || w100 / 100 > kMaxImageSide)
     return OutOfRange(kWidth, ArgInt(e, kWidth, w100 / 100), 1, kMaxImageSide);
   if (h100 / 100 < 1 || h100 / 100 > kMaxImageSide)
@@ -298,7 +303,7 @@ int Draw::Place(int arg) {
         b_copy.assign(second, second + size_t(b.width) * size_t(b.height));
         second = b_copy.data();
       }
-      const int weight = int(std::clamp<int64_t>(ArgInt(e, kP) + 1, 0, 256));
+      const int weight = int(std::clamp<int64_t>(Held(ArgInt(e, kP)) + 1, 0, 256));
       CrossFadeImages(mk, Pixels(t), t.width, from, src.width, second, b.width, o, weight);
       break;
     }
@@ -331,7 +336,7 @@ int Draw::Trim() {
 
 int Draw::Pad() {
   LayerRecord& src = s();
-  const int64_t left = x, top = y0, right = x1, bottom = y1;
+  const int64_t left = Held(x), top = Held(y0), right = Held(x1), bottom = Held(y1);
   const int64_t w = int64_t(src.width) + left + right, h = int64_t(src.height) + top + bottom;
   if (w <= 0 || h <= 0) {
     e.host->ShowMessageBox("", "リサイズ後のサイズが不正です。", {{1, "OK", true, true, true}},
@@ -388,10 +393,10 @@ int Draw::Run() {
   LayerRecord& r = s();
 
   // The region, clamped to L1 unless a scaling, placement or padding operation reads it as given.
-  x0 = ArgInt(e, kX0, 0);
-  y0 = ArgInt(e, kY0, 0);
-  x1 = ArgInt(e, kX1, int64_t(r.width) - 1);
-  y1 = ArgInt(e, kY1, int64_t(r.height) - 1);
+  x0 = Held(ArgInt(e, kX0, 0));
+  y0 = Held(ArgInt(e, kY0, 0));
+  x1 = Held(ArgInt(e, kX1, int64_t(r.width) - 1));
+  y1 = Held(ArgInt(e, kY1, int64_t(r.height) - 1));
   bool clamp = true;
   for (int id : {kScale10, kScale20, kScale30, kScale40, kScale50, kOver, kOverBoth, kCrossFade, kDifference, kCommon,
                  kPad})
@@ -406,7 +411,7 @@ int Draw::Run() {
   const int64_t defaults[4] = {100 * x0, 100 * y0, 100 * x1, 100 * y1};
   const int ids[4] = {kSrcLeft, kSrcTop, kSrcRight, kSrcBottom};
   for (int i = 0; i < 4; ++i) {
-    src100[i] = ArgInt(e, ids[i], defaults[i]);
+    src100[i] = Held(ArgInt(e, ids[i], defaults[i]));
     if (clamp) src100[i] = std::clamp<int64_t>(src100[i], 0, 100 * (i % 2 == 0 ? max_x : max_y));
   }
 

@@ -51,7 +51,9 @@ void Saturate(int c[3], int64_t p) {
 }  // namespace
 
 void FilterColour(int number, uint32_t* img, int32_t w, int32_t h, const FilterParams& f) {
-  const int64_t p = f.p;
+  // P below -512 is held at -512 so every sum and product below stays defined (results are
+  // clamped to 0...255 anyway); the fills and the colour balance read P's bits instead.
+  const int64_t p = number == kFilterFill || number == kFilterColourBalance ? f.p : std::max<int64_t>(f.p, -512);
   switch (number) {
     case kFilterBrightness:
       EachPixel(img, w, h, [p](uint32_t x) {

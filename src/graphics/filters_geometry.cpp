@@ -23,9 +23,9 @@ void Waves(uint32_t* img, const std::vector<uint32_t>& src, int32_t w, int32_t h
   const bool horizontal = number != kFilterWaveV, vertical = number != kFilterWaveH;
   std::vector<int64_t> row_shift(size_t(h), 0), col_shift(size_t(w), 0);
   if (horizontal)
-    for (int32_t y = 0; y < h; ++y) row_shift[size_t(y)] = Shift(p, std::sin(double((q + y) % 360) * kPi / 180));
+    for (int32_t y = 0; y < h; ++y) row_shift[size_t(y)] = Shift(p, std::sin(double((q % 360 + y % 360) % 360) * kPi / 180));
   if (vertical)
-    for (int32_t x = 0; x < w; ++x) col_shift[size_t(x)] = Shift(p, std::cos(double((q + x) % 360) * kPi / 180));
+    for (int32_t x = 0; x < w; ++x) col_shift[size_t(x)] = Shift(p, std::cos(double((q % 360 + x % 360) % 360) * kPi / 180));
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       int64_t sx = x + row_shift[size_t(y)];

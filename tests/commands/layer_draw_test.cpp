@@ -235,11 +235,26 @@ TEST_F(LayerDraw, ErrorsAndRefusals) {
       {"layer_draw source: \"a\", scale30: 1, width: 4, height: 4, src_left: 800, src_right: 100\n", 101000},
       {"layer_draw source: \"a\", negative, left: 5, right: 2\n", 101000},
       {"layer_draw source: \"a\", pad, left: 5000, right: 5000\n", 104030},
+      {"layer_draw source: \"a\", pad, left: 0x7FFFFFFFFFFFFFFF, right: 0x7FFFFFFFFFFFFFFF\n", 104030},
+      {"layer_draw source: \"a\", scale, width: 0x7FFFFFFFFFFFFFFF, height: 4\n", 101000},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(std::string(kLoad) + c.script), 1) << c.script;
     EXPECT_EQ(engine->errors.last_code, c.code) << c.script << engine->errors.last_text;
   }
+  // Extreme parameters where the command has no limit run without harm.
+  for (const char* script : {
+           "layer_draw source: \"a\", dest: \"b\", crossfade, p: 0x7FFFFFFFFFFFFFFF\n",
+           "layer_draw source: \"a\", brightness, p: -0x7FFFFFFFFFFFFFFF\n",
+           "layer_draw source: \"a\", saturation, p: -0x7FFFFFFFFFFFFFFF\n",
+           "layer_draw source: \"a\", threshold, p: -0x7FFFFFFFFFFFFFFF\n",
+           "layer_draw source: \"a\", wave, p: 0x7FFFFFFFFFFFFFFF, q: 0x7FFFFFFFFFFFFFFF\n",
+           "layer_draw source: \"a\", swirl, p: -0x7FFFFFFFFFFFFFFF\n",
+           "layer_draw source: \"a\", dest: \"c\", scale30: 1, width: 5, height: 5, src_left: -0x7FFFFFFFFFFFFFFF\n",
+           "layer_draw source: \"a\", dest: \"c\", scale20: 1, width: 5, height: 5, src_right: 0x7FFFFFFFFFFFFFFF\n",
+           "layer_draw source: \"a\", dest: \"b\", over, left: -0x7FFFFFFFFFFFFFFF\n",
+       })
+    EXPECT_EQ(Run(std::string(kLoad) + script), 3) << script << engine->errors.last_text;
   // Padding to nothing says so in a message box and leaves the layer alone.
   EXPECT_EQ(Run(std::string(kLoad) + "layer_draw source: \"a\", pad, left: -5, right: -5\n"), 3);
   ASSERT_FALSE(host.shown_boxes().empty());
