@@ -5,20 +5,19 @@
 // 12 (1: every frame has a transparency part); three header values at 16, 20, 24 for scripts;
 // 4 bytes not read; then N frame offsets, N colour part sizes and N transparency part sizes.
 // A frame's colour part starts at its offset and its transparency part follows directly. Every
-// byte i of a part is stored XOR-ed with kSequenceMask[i % 16].
+// byte i of a part is stored XOR-ed with kSequenceMask[i % 16] (common/format_constants.h).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "common/format_constants.h"
 #include "engine/error_report.h"
 
 namespace vt {
 
 struct DecodedImage;
 
-inline constexpr uint8_t kSequenceMask[16] = {0x3A, 0x91, 0x5C, 0xE7, 0x08, 0x6B, 0xD2, 0x44,
-                                              0xAF, 0x17, 0x7E, 0xC9, 0x20, 0x85, 0xF3, 0x5E};
 inline constexpr size_t kSequenceHeaderSize = 32;
 
 struct SequenceFrame {
