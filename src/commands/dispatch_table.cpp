@@ -9,9 +9,11 @@
 #include "commands/file_commands.h"
 #include "commands/input_commands.h"
 #include "commands/layer_commands.h"
+#include "commands/layer_draw_commands.h"
 #include "commands/layer_info_command.h"
 #include "commands/message_commands.h"
 #include "commands/save_commands.h"
+#include "commands/sequence_commands.h"
 #include "commands/script_commands.h"
 #include "commands/sound_commands.h"
 #include "commands/system_commands.h"
@@ -38,7 +40,7 @@ struct Slot {
 constexpr Slot kSlots[] = {
     {kCmdCheckOnly0, CheckOnlyCommand<kCmdCheckOnly0>},
     {kCmdLayerSet, LayerSetCommand},
-    {kCmdLayerDraw, DecodeOnly<kCmdLayerDraw>},
+    {kCmdLayerDraw, LayerDrawCommand},
     {kCmdLayerDelete, LayerDeleteCommand},
     {kCmdLayerInfo, LayerInfoCommand},
     {kCmdClipboardCopy, ClipboardCopyCommand},
@@ -124,9 +126,9 @@ constexpr Slot kSlots[] = {
     {kCmdWindowHide, DecodeOnly<kCmdWindowHide>},
     {kCmdWindowInfo, DecodeOnly<kCmdWindowInfo>},
     {kCmdMessageText, MessageTextCommand},
-    {kCmdSequenceFrame, DecodeOnly<kCmdSequenceFrame>},
-    {kCmdSequenceRelease, DecodeOnly<kCmdSequenceRelease>},
-    {kCmdSequenceInfo, DecodeOnly<kCmdSequenceInfo>},
+    {kCmdSequenceFrame, SequenceFrameCommand},
+    {kCmdSequenceRelease, SequenceReleaseCommand},
+    {kCmdSequenceInfo, SequenceInfoCommand},
     {kCmdMessageValue, MessageValueCommand},
     // 95..99 undefined
 };

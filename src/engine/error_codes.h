@@ -149,6 +149,17 @@ constexpr ErrorCode kErrLayerNotFound = 101250;
 constexpr ErrorCode kErrCoordinatesMissing = 101295;
 // An image file or a shared layer given for a group.
 constexpr ErrorCode kErrImageOnGroup = 101280;
+// LAYER_DRAW: a swap, rotation, mosaic or pixel scatter given region positions.
+constexpr ErrorCode kErrSwapWithRegion = 101281;
+constexpr ErrorCode kErrRotateWithRegion = 101282;
+constexpr ErrorCode kErrMosaicWithRegion = 101283;
+constexpr ErrorCode kErrScatterWithRegion = 101284;
+// LAYER_DRAW: a Group path given for the second or third layer.
+constexpr ErrorCode kErrDrawLayerIsGroup = 101291;
+// LAYER_DRAW: a copy, a swap or a placement without a second layer.
+constexpr ErrorCode kErrCopyWithoutLayer = 101296;
+constexpr ErrorCode kErrSwapWithoutLayer = 101297;
+constexpr ErrorCode kErrDrawWithoutLayer = 101298;
 
 // --- Images --------------------------------------------------------------------------------
 // The file is of a type the command cannot use (no image, no sound).

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "graphics/image_sequence.h"
 #include "graphics/layer_tree.h"
 #include "graphics/pixel_kernels.h"
 
@@ -23,6 +24,8 @@ struct GraphicsState {
   std::string current_layer_directory = "W0";  // base of relative layer paths
   PixelKernels kernels;              // chosen by SelectPixelKernels
   std::unique_ptr<WorkerPool> pool;  // started by StartWorkerPool
+  uint32_t filter_random = 1;        // state of the pixel scatter's generator
+  ImageSequence sequence;            // the one loaded image sequence file
 };
 
 }  // namespace vt

@@ -107,6 +107,9 @@ void RunJobBody(const Job& j) {
     case kJobNearestScale: NearestScale(j); break;
     case kJobSmoothScale: SmoothScale(j); break;
     case kJobBoxReduce: BoxReduce(j); break;
+    case kJobBands:
+      if (j.band) j.band(j.band_context, j.row_begin, j.row_end);
+      break;
     default: break;
   }
 }

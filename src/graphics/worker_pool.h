@@ -22,6 +22,7 @@ enum JobCode : int32_t {
   kJobOpaqueMasked = 102,
   kJobAlpha = 103,
   kJobAlphaMasked = 104,
+  kJobBands = 200,  // a band function over destination rows (image operations of LAYER_DRAW)
 };
 
 struct Job {
@@ -56,6 +57,10 @@ struct Job {
   const uint16_t* weights = nullptr;      // 21: four lanes per column, the right pixel's weight
   const uint8_t* sharpen = nullptr;       // 21: 256-byte table for the vertical fraction, or null
   const MemoryKernels* memory = nullptr;  // 41: the 2x2 reduction
+
+  // Band jobs (200): band(context, first row, end row).
+  void (*band)(const void* context, int32_t first, int32_t end) = nullptr;
+  const void* band_context = nullptr;
 };
 
 // Rows [begin, end) of worker w of n for a job of `rows` rows: worker 0 takes rows/n.
@@ -74,5 +79,17 @@ void RunJob(Engine& e, const Job& job, int32_t first_row, int32_t rows);
 void RunJobBody(const Job& job);
 // Number of workers that share a job (1 or 2).
 int WorkerCount(const Engine& e);
+
+// Runs `f(first, end)` over bands of rows [0, rows) on the pool's workers; each row belongs to
+// exactly one band. F must be callable from two threads at once for disjoint rows.
+template <class F>
+void RunBands(Engine& e, int32_t rows, const F& f) {
+  if (rows <= 0) return;
+  Job job;
+  job.code = kJobBands;
+  job.band = [](const void* c, int32_t first, int32_t end) { (*static_cast<const F*>(c))(first, end); };
+  job.band_context = &f;
+  RunJob(e, job, 0, rows);
+}
 
 }  // namespace vt
