@@ -295,5 +295,28 @@ TEST_F(LayerDraw, EveryScalingMethodAndRotationRuns) {
   EXPECT_EQ(At(L("r33"), 3, 2), 0xFF336699u);
 }
 
+// Text drawn into a layer takes the chosen font slot's style; plain (not anti-aliased) red
+// glyphs leave pure red pixels inside the text's box and nothing beyond where the text ends.
+TEST_F(LayerDraw, DrawTextUsesTheChosenFontSlot) {
+  ASSERT_EQ(Run("layer_set path: \"p\", image: \"pad.bmp\", priority: 1, visible: 0\n"
+                "font_settings slot: 1, antialias: 0, colour1: 0xFF0000, size: 24, height: 24\n"
+                "layer_draw source: \"p\", font: 1, draw_text, text: \"AB\", left: 2, top: 2\n"),
+            3)
+      << engine->errors.last_text;
+  const LayerRecord& p = L("p");
+  int red = 0, changed_far = 0;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const uint32_t v = At(p, x, y) & 0xFFFFFF;
+      if (v == 0xFF0000) {
+        ++red;
+        EXPECT_TRUE(x >= 2 && x < 2 + 2 * 24 && y >= 2 && y < 2 + 24) << x << "," << y;
+      }
+      if (x >= 60 && v != PicB(x, y)) ++changed_far;
+    }
+  EXPECT_GT(red, 40);
+  EXPECT_EQ(changed_far, 0);
+}
+
 }  // namespace
 }  // namespace vt
