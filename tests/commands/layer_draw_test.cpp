@@ -299,7 +299,7 @@ TEST_F(LayerDraw, EveryScalingMethodAndRotationRuns) {
 // glyphs leave pure red pixels inside the text's box and nothing beyond where the text ends.
 TEST_F(LayerDraw, DrawTextUsesTheChosenFontSlot) {
   ASSERT_EQ(Run("layer_set path: \"p\", image: \"pad.bmp\", priority: 1, visible: 0\n"
-                "font_settings slot: 1, antialias: 0, colour1: 0xFF0000, size: 24, height: 24\n"
+                "font_settings slot: 1, antialias: 0, colour1: 0xFF0000, colour2: 0xFF0000, size: 24, height: 24\n"
                 "layer_draw source: \"p\", font: 1, draw_text, text: \"AB\", left: 2, top: 2\n"),
             3)
       << engine->errors.last_text;

@@ -296,7 +296,7 @@ TEST_F(SystemValues, CountersRequestsAndDesktopComeFromTheirRecords) {
   e.windows.close_requested = 1;
   e.windows.double_click_request = 4;
   e.windows.last_menu_command = 0x100000001ll;
-  e.windows.wheel_delta = -240;
+  e.input.frame_wheel_delta = -240;  // the key table keeps the turn of the frame the scripts see
   e.windows.mouse_buttons = 5;
   e.config.sound_output = 0;
   e.config.debug_mode = 1;

@@ -107,6 +107,28 @@ TEST_F(InputReplay, ARecordedRunReplaysToTheSameScreenshot) {
     EXPECT_NE(rec.find(line), std::string::npos) << line << "\nin:\n" << rec;
 }
 
+// The reader's side through the real input path: a message waits for its click, and only the
+// Enter presses of the input script let the game reach its end.
+TEST_F(InputReplay, AnInputScriptAdvancesTypedText) {
+  vtcom::Diagnostics diag;
+  auto files = vtcom::CompileSources(
+      {{"main.vts",
+        "label SYSTEM_START\n"
+        "font_settings size: 16, height: 16\n"
+        "message_window char_delay: 10, advance1: 13, end_page_clear: 1\n"
+        "> first line\n> second line\n"
+        "end_engine\n"}},
+      project, diag);
+  ASSERT_TRUE(files) << diag.Format();
+  std::string error;
+  ASSERT_TRUE(vtcom::WriteFiles(*files, dir.path(), error)) << error;
+  EXPECT_EQ(Run({}, 120), 3) << "the text went on without a press";
+  dir.Write("enter.txt", "20 key down enter\n21 key up enter\n");
+  EXPECT_EQ(Run({"--input-script", dir.path() + "enter.txt"}, 120), 3) << "one press ended both messages";
+  dir.Write("enter2.txt", "20 key down enter\n21 key up enter\n40 key down enter\n41 key up enter\n");
+  EXPECT_EQ(Run({"--input-script", dir.path() + "enter2.txt"}, 120), 0);
+}
+
 TEST_F(InputReplay, BadScriptsAndRecordingPathsStopTheRunWithAClearError) {
   dir.Write("bad.txt", "1 key down a\n2 key sideways a\n");
   HeadlessHost h;
