@@ -1,13 +1,17 @@
-// DIALOG, CLIPBOARD_COPY and CLIPBOARD_PASTE: the commands that talk to the player through the
-// host's dialogs and clipboard. Texts are CP932 inside the engine and UTF-8 at the host.
+// DIALOG, CLIPBOARD_COPY and CLIPBOARD_PASTE: the commands that talk to the player through
+// dialogs and the host's clipboard. Message boxes are the host's; the input dialog is drawn by
+// the engine in a window and answered by the host in a headless run, unless the input script
+// answers it first. Texts are CP932 inside the engine and UTF-8 at the host.
 #include "commands/dialog_commands.h"
 
 #include <vector>
 
 #include "common/sjis.h"
 #include "engine/engine.h"
+#include "input/input_script.h"
 #include "vm/command_args.h"
 #include "vm/variables.h"
+#include "window/input_dialog.h"
 
 namespace vt {
 namespace {
@@ -37,17 +41,34 @@ int StoreInt(Engine& e, int id, int64_t v) {
   return SetNumberElement(e, out.variable, out.element, v) == 0 ? 0 : -1;
 }
 
+// The time a dialog stays open is the player's, not the script's: the watchdog's frame clock
+// starts again when it closes.
+void RestartScriptClock(Engine& e) { e.life.frame_start_real_us = e.host->RealMicros(); }
+
 int InputDialog(Engine& e) {
   e.host->ShowCursor(true);
-  std::string answer = SjisToUtf8Lossy(ArgText(e, kDefault));
+  const std::string caption(ArgText(e, kCaption)), prompt(ArgText(e, kText));
   int64_t limit = ArgInt(e, kMaxLength, 0);
-  if (!e.host->ShowInputDialog(SjisToUtf8Lossy(ArgText(e, kCaption)), SjisToUtf8Lossy(ArgText(e, kText)),
-                               answer, limit > 0 && limit < int64_t(kAnswerBytes) ? int(limit) : 0))
-    return -1;
-  std::string sjis = Utf8ToSjisLossy(answer);
   size_t max = kAnswerBytes - 1;
   if (limit > 0 && uint64_t(limit) < max) max = size_t(limit);
+  std::string sjis(ArgText(e, kDefault));
+  std::string scripted;
+  bool drawn = false;  // the drawn dialog writes its own answer into the recording
+  if (TakeScriptedDialogAnswer(e, scripted)) {
+    sjis = Utf8ToSjisLossy(scripted);
+  } else if (!e.host->IsHeadless() && RunInputDialog(e, caption, prompt, sjis, max)) {
+    drawn = true;
+  } else {
+    // A headless run, or no window to show the dialog in: the host answers.
+    std::string answer = SjisToUtf8Lossy(sjis);
+    if (!e.host->ShowInputDialog(SjisToUtf8Lossy(caption), SjisToUtf8Lossy(prompt), answer,
+                                 limit > 0 && limit < int64_t(kAnswerBytes) ? int(limit) : 0))
+      return -1;
+    sjis = Utf8ToSjisLossy(answer);
+  }
+  RestartScriptClock(e);
   sjis.resize(WholeCharacters(sjis, max));
+  if (!drawn) RecordDialogAnswer(e, SjisToUtf8Lossy(sjis));
   if (StoreInt(e, kResult, 1) != 0) return -1;
   VarRef out;
   if (ArgVarRef(e, kAnswer, out) && SetTextElement(e, out.variable, out.element, sjis.c_str()) != 0) return -1;
@@ -79,6 +100,7 @@ int MessageBoxDialog(Engine& e) {
   e.host->ShowCursor(true);
   int id = e.host->ShowMessageBox(SjisToUtf8Lossy(ArgText(e, kCaption)), SjisToUtf8Lossy(ArgText(e, kText)),
                                   buttons, icon);
+  RestartScriptClock(e);
   return StoreInt(e, kResult, id);
 }
 

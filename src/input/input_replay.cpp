@@ -1,6 +1,7 @@
 // Scripted input into the run and the run's input into a recording: loading a script file,
 // handing out its events frame by frame, and writing each handled event as a script line
 // stamped with the frame that sees it first.
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/engine.h"
@@ -48,6 +49,9 @@ bool StartInputRecording(Engine& e, const std::string& host_path, std::string& e
 
 bool NextScriptedEvent(Engine& e, int64_t frame, HostEvent& out) {
   InputState& in = e.input;
+  while (in.script_next < in.script.size() && in.script[in.script_next].frame <= frame &&
+         in.script[in.script_next].dialog_answer)
+    in.dialog_answers.push_back(in.script[in.script_next++].event.text);
   if (in.script_next >= in.script.size() || in.script[in.script_next].frame > frame) return false;
   out = in.script[in.script_next++].event;
   if (out.type == HostEvent::Type::MouseMove) {
@@ -58,6 +62,36 @@ bool NextScriptedEvent(Engine& e, int64_t frame, HostEvent& out) {
     out.y = cy;
   }
   return true;
+}
+
+bool TakeScriptedDialogAnswer(Engine& e, std::string& utf8) {
+  InputState& in = e.input;
+  if (in.dialog_answers.empty()) return false;
+  utf8 = std::move(in.dialog_answers.front());
+  in.dialog_answers.pop_front();
+  return true;
+}
+
+namespace {
+
+void WriteRecordLine(Engine& e, uint64_t frame, const std::string& line) {
+  InputState& in = e.input;
+  // The file's frames never go back (the script reader refuses that).
+  frame = std::max(frame, in.record_last_frame);
+  in.record_last_frame = frame;
+  if (!in.record->Write(std::to_string(frame) + " " + line + "\n")) {
+    // A full disk ends the recording, not the run; say so once.
+    in.record_failed = true;
+    std::fprintf(stderr, "veltan: writing the input recording failed; the rest of this run is not recorded\n");
+  }
+}
+
+}  // namespace
+
+void RecordDialogAnswer(Engine& e, const std::string& utf8) {
+  InputState& in = e.input;
+  if (!in.record || in.record_failed) return;
+  WriteRecordLine(e, std::max<uint64_t>(1, e.windows.tick_count), FormatDialogAnswer(utf8));
 }
 
 void RecordInputEvent(Engine& e, const HostEvent& ev) {
@@ -74,12 +108,7 @@ void RecordInputEvent(Engine& e, const HostEvent& ev) {
   const std::string line = FormatInputEvent(logical);
   if (line.empty()) return;
   // Events handled now are first seen by the next frame's poll.
-  const std::string stamped = std::to_string(e.windows.tick_count + 1) + " " + line + "\n";
-  if (!in.record->Write(stamped)) {
-    // A full disk ends the recording, not the run; say so once.
-    in.record_failed = true;
-    std::fprintf(stderr, "veltan: writing the input recording failed; the rest of this run is not recorded\n");
-  }
+  WriteRecordLine(e, e.windows.tick_count + 1, line);
 }
 
 }  // namespace vt

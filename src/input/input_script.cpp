@@ -10,6 +10,7 @@
 //   FRAME focus in|out
 //   FRAME text "TEXT"              UTF-8 with \\ \" \n \t \xHH escapes
 //   FRAME close | quit
+//   FRAME dialog "TEXT"            not an event: the answer of the next input dialog on or after FRAME
 // Frames count from 1 and never go back; '#' starts a comment line.
 #include <charconv>
 #include <cstdio>
@@ -216,13 +217,23 @@ bool ParseInputScript(std::string_view text, std::vector<ScriptedInput>& out, st
     if (in.frame < last_frame)
       return fail("frame " + std::to_string(in.frame) + " comes before the previous line's frame " +
                   std::to_string(last_frame));
-    std::string why = ParseEvent(rest, in.event);
+    std::string why;
+    std::string_view verb_rest = rest;
+    if (NextWord(verb_rest) == "dialog") {
+      in.dialog_answer = true;
+      why = ParseQuoted(verb_rest, in.event.text);
+      if (why.rfind("text needs", 0) == 0) why = "dialog needs a quoted text";
+    } else {
+      why = ParseEvent(rest, in.event);
+    }
     if (!why.empty()) return fail(why);
     last_frame = in.frame;
     out.push_back(std::move(in));
   }
   return true;
 }
+
+std::string FormatDialogAnswer(const std::string& utf8) { return "dialog " + Quote(utf8); }
 
 std::string FormatInputEvent(const HostEvent& ev) {
   auto key_text = [](int code) {

@@ -19,6 +19,8 @@ bool ParseInputScript(std::string_view text, std::vector<ScriptedInput>& out, st
 // The line (without frame number and newline) that stands for `ev`, whose MouseMove is in
 // logical coordinates; "" for events a script cannot express.
 std::string FormatInputEvent(const HostEvent& ev);
+// The line (without frame number and newline) that answers an input dialog with `utf8`.
+std::string FormatDialogAnswer(const std::string& utf8);
 
 // Key names of the format: the virtual-key code of a name (case-insensitive), 0 when unknown;
 // and the name of a code ("" when it has none).
@@ -31,6 +33,12 @@ bool LoadInputScript(Engine& e, const std::string& host_path, std::string& error
 bool StartInputRecording(Engine& e, const std::string& host_path, std::string& error);
 // The next scripted event due by `frame` (its MouseMove turned into client coordinates of the
 // main window as it is now); false when none is due.
+// Dialog answers due by then are queued for the input dialogs instead.
 bool NextScriptedEvent(Engine& e, int64_t frame, HostEvent& out);
+// The oldest queued dialog answer (UTF-8), removed from the queue; false when none is queued.
+bool TakeScriptedDialogAnswer(Engine& e, std::string& utf8);
+// Writes a dialog's answer into the recording, stamped with the frame running now: the frame
+// whose scripts open the dialog, so a replay queues the answer before they run.
+void RecordDialogAnswer(Engine& e, const std::string& utf8);
 
 }  // namespace vt

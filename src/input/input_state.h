@@ -4,6 +4,7 @@
 // the other files of this folder; readers only need this header.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,7 @@ struct JoystickInput {
 struct ScriptedInput {
   int64_t frame = 1;
   HostEvent event;
+  bool dialog_answer = false;  // not an event: the answer (event.text, UTF-8) of the next input dialog
 };
 
 struct InputState {
@@ -88,6 +90,9 @@ struct InputState {
   std::unique_ptr<AppendFile> record;  // open while the run is recorded
   std::string record_pending;          // lines not written yet
   bool record_failed = false;
+  uint64_t record_last_frame = 0;      // the frame of the last line written
+  // Answers of input dialogs the script has reached (UTF-8), taken in order by the next dialogs.
+  std::deque<std::string> dialog_answers;
 };
 
 }  // namespace vt

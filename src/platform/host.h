@@ -175,6 +175,8 @@ class Host {
   // The one-line text input dialog: caption, prompt, an edit field holding `answer` (the default
   // on entry, the typed text on return, at most max_length bytes when max_length > 0) and an OK
   // button only. False when the dialog cannot be shown. The base keeps the default answer.
+  // A windowed run draws this dialog itself; the host answers in headless runs and when there
+  // is no window to draw in.
   virtual bool ShowInputDialog(const std::string& caption, const std::string& prompt,
                                std::string& answer, int max_length);
 

@@ -2,6 +2,8 @@
 // the input dialog's answer and length limit, and the clipboard's round trip and filtering.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "commands/dialog_commands.h"
@@ -54,6 +56,36 @@ TEST_F(DialogCommands, InputDialogStoresItsAnswerWithinTheLengthLimit) {
   host.AnswerNextInputDialog("ソソソ");
   ASSERT_EQ(Run("dialog input, default: \"x\", max_length: 5, result: v[0], answer: s[0]\n"), 3);
   EXPECT_EQ(Text(0), "\x83\x5C\x83\x5C");
+}
+
+TEST_F(DialogCommands, InputScriptAnswersDialogsFromItsFrameOnAndTheRecordingReplays) {
+  // Frame 1's dialog comes before the script's answers; both frame-2 dialogs take one each, in
+  // order, the first cut to its limit; the third has none left and keeps its default.
+  const std::string body =
+      "dialog input, default: \"x\", answer: s[0]\n"
+      "wait frames: 1\n"
+      "dialog input, default: \"x\", max_length: 4, answer: s[1]\n"
+      "dialog input, default: \"x\", result: v[0], answer: s[2]\n"
+      "dialog input, default: \"d\", answer: s[3]\n";
+  dir.Write("in.txt", "2 dialog \"ゆきのはな\"\n2 dialog \"\"\n");
+  extra_args = {"--input-script", dir.path() + "in.txt", "--record-input", dir.path() + "rec.txt"};
+  ASSERT_EQ(Run(body), 3);
+  const std::string want[4] = {"x", "\x82\xE4\x82\xAB", "", "d"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Text(i), want[i]) << i;
+  EXPECT_EQ(Int(0), 1);
+
+  std::ifstream in(dir.path() + "rec.txt");
+  std::stringstream rec;
+  rec << in.rdbuf();
+  EXPECT_NE(rec.str().find("1 dialog \"x\"\n2 dialog \"ゆき\"\n2 dialog \"\"\n2 dialog \"d\"\n"), std::string::npos)
+      << rec.str();
+
+  // The recording alone reproduces the answers, even where the defaults differ.
+  extra_args = {"--input-script", dir.path() + "rec.txt"};
+  ASSERT_EQ(Run("dialog input, default: \"y\", answer: s[0]\nwait frames: 1\n"
+                "dialog input, answer: s[1]\ndialog input, answer: s[2]\ndialog input, answer: s[3]\n"),
+            3);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Text(i), want[i]) << i;
 }
 
 TEST_F(DialogCommands, ClipboardRoundTripDropsControlBytes) {

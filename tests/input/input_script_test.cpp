@@ -102,6 +102,8 @@ TEST(InputScript, MalformedLinesAreErrorsNamingTheLine) {
       {"1 text \"\\q\"", "line 1: unknown escape \\q"},
       {"1 text \"\\x4\"", "line 1: \\x needs two hex digits"},
       {"1 text \"a\" b", "line 1: words after the text"},
+      {"1 dialog yuki", "line 1: dialog needs a quoted text"},
+      {"1 dialog \"a\" b", "line 1: words after the text"},
       {"1 dance", "line 1: unknown event 'dance'"},
       {"1\n", "line 1: unknown event ''"},
   };
@@ -176,6 +178,21 @@ TEST(InputScript, EventsWrittenAsLinesReadBackTheSame) {
   // Events a script cannot express are left out of a recording.
   EXPECT_EQ(FormatInputEvent(Ev(Type::Resized)), "");
   EXPECT_EQ(FormatInputEvent(Ev(Type::Key)), "");
+}
+
+TEST(InputScript, DialogAnswersAreNotEventsAndReadBackTheSame) {
+  const std::string answer = "\"名\" \\ \n";
+  std::vector<ScriptedInput> out;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript("2 key down a\n3 " + FormatDialogAnswer(answer) + "\n3 dialog \"\"\n", out, error))
+      << error;
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_FALSE(out[0].dialog_answer);
+  EXPECT_TRUE(out[1].dialog_answer);
+  EXPECT_EQ(out[1].frame, 3);
+  EXPECT_EQ(out[1].event.text, answer);
+  EXPECT_TRUE(out[2].dialog_answer);
+  EXPECT_EQ(out[2].event.text, "");
 }
 
 }  // namespace

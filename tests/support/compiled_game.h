@@ -30,6 +30,8 @@ class CompiledGame : public ::testing::Test {
   std::string project = "screen = 320 x 240\n";
   // Changes the compiled files before they are written (a damaged definition, say); null: none.
   std::function<void(std::vector<vtcom::OutputFile>&)> patch_files;
+  // More command-line arguments for the run (an input script, say).
+  std::vector<std::string> extra_args;
 
   void SetUp() override { host.SetQuiet(true); }
 
@@ -44,8 +46,9 @@ class CompiledGame : public ::testing::Test {
     std::string error;
     EXPECT_TRUE(vtcom::WriteFiles(*files, dir.path(), error)) << error;
     engine = std::make_unique<Engine>(host);
-    const std::vector<std::string> args = {"veltan", "--headless", "--game", dir.path(),
-                                           "--max-frames", std::to_string(frames)};
+    std::vector<std::string> args = {"veltan", "--headless", "--game", dir.path(),
+                                     "--max-frames", std::to_string(frames)};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
     EXPECT_TRUE(ParseCommandLine(*engine, args, error)) << error;
     return RunEngineProcess(*engine);
   }
