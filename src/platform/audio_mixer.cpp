@@ -202,61 +202,53 @@ bool AudioMixer::Read(AudioBufferId id, uint32_t offset, void* out, uint32_t byt
   return true;
 }
 
-bool AudioMixer::GetPlayCursor(AudioBufferId id, uint32_t& cursor) {
+template <class Change>
+bool AudioMixer::WithBuffer(AudioBufferId id, Change&& change) {
   std::lock_guard<std::mutex> lock(mutex_);
   CatchUpLocked();
   Buffer* b = FindLocked(id);
   if (!b) return false;
-  cursor = uint32_t((b->position >> 32) % b->frames) * uint32_t(b->format.block_align());
+  change(b);
   return true;
+}
+
+bool AudioMixer::GetPlayCursor(AudioBufferId id, uint32_t& cursor) {
+  return WithBuffer(id, [&](Buffer* b) {
+    cursor = uint32_t((b->position >> 32) % b->frames) * uint32_t(b->format.block_align());
+  });
 }
 
 bool AudioMixer::SetVolume(AudioBufferId id, int32_t v) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  CatchUpLocked();
-  Buffer* b = FindLocked(id);
-  if (!b) return false;
-  b->volume = std::clamp(v, -10000, 0);
-  b->UpdateGains();
-  return true;
+  return WithBuffer(id, [&](Buffer* b) {
+    b->volume = std::clamp(v, -10000, 0);
+    b->UpdateGains();
+  });
 }
 
 bool AudioMixer::SetPan(AudioBufferId id, int32_t pan) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  CatchUpLocked();
-  Buffer* b = FindLocked(id);
-  if (!b) return false;
-  b->pan = std::clamp(pan, -10000, 10000);
-  b->UpdateGains();
-  return true;
+  return WithBuffer(id, [&](Buffer* b) {
+    b->pan = std::clamp(pan, -10000, 10000);
+    b->UpdateGains();
+  });
 }
 
 bool AudioMixer::SetFrequency(AudioBufferId id, uint32_t hz) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  CatchUpLocked();
-  Buffer* b = FindLocked(id);
-  if (!b) return false;
-  b->frequency = std::clamp<uint32_t>(hz, 1, 384000 * 2);
-  return true;
+  return WithBuffer(id, [&](Buffer* b) {
+    b->frequency = std::clamp<uint32_t>(hz, 1, 384000 * 2);
+  });
 }
 
 bool AudioMixer::Play(AudioBufferId id, bool looping) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  CatchUpLocked();
-  Buffer* b = FindLocked(id);
-  if (!b) return false;
-  b->playing = true;
-  b->looping = looping;
-  return true;
+  return WithBuffer(id, [&](Buffer* b) {
+    b->playing = true;
+    b->looping = looping;
+  });
 }
 
 bool AudioMixer::Stop(AudioBufferId id) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  CatchUpLocked();
-  Buffer* b = FindLocked(id);
-  if (!b) return false;
-  b->playing = false;
-  return true;
+  return WithBuffer(id, [&](Buffer* b) {
+    b->playing = false;
+  });
 }
 
 // ---- Mixing ------------------------------------------------------------------------------------

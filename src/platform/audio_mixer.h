@@ -78,6 +78,10 @@ class AudioMixer : public AudioDevice {
  private:
   struct Buffer;
   Buffer* FindLocked(AudioBufferId id);
+  // Runs `change` on buffer `id` under the lock, the device caught up first; false when no such
+  // buffer exists.
+  template <class Change>
+  bool WithBuffer(AudioBufferId id, Change&& change);
   void MixOne(Buffer& b, float* out, size_t frames);
   void Advance(Buffer& b, size_t frames);
 
