@@ -32,7 +32,11 @@ void WarnAboutMissingImages(const std::vector<ImageUse>& images, const Project& 
     engines.push_back(std::move(e));
   }
   std::string searched;
-  for (const std::string& dir : game_dirs) searched += (searched.empty() ? "" : ", ") + dir;
+  for (const std::string& dir : game_dirs) searched += (searched.empty() ? "" : " or ") + dir;
+  static const char* const kExtensions[] = {"", ".png", ".bmp", ".jpg", ".gif"};
+  std::string tried;
+  for (uint8_t code : project.image_order)
+    if (code >= 1 && code <= 4) tried += std::string(tried.empty() ? "" : " ") + kExtensions[code];
   for (const ImageUse& use : images) {
     bool found = false;
     for (auto& e : engines) {
@@ -42,8 +46,8 @@ void WarnAboutMissingImages(const std::vector<ImageUse>& images, const Project& 
     }
     if (!found) {
       diag.Warning(use.file, {use.line, use.column},
-                   "the image '" + SjisToUtf8Lossy(use.name) + "' is neither a loose file nor in a pack archive of " +
-                       searched + " (tried .png .bmp .jpg .gif when no extension is written)");
+                   "the image '" + SjisToUtf8Lossy(use.name) + "' is not found as a loose file or in a pack archive in " +
+                       searched + " (a name without extension tries " + tried + ")");
     }
   }
 }
