@@ -108,7 +108,7 @@ int NewProject(const std::string& folder) {
       "layer_set path: \"title\", image: \"assets/title\", priority: 1, visible: 1\n"
       "// The text is typed into a transparent layer laid over the picture.\n"
       "layer_set path: \"text\", image: \"assets/text\", priority: 2, x: 40, y: 340, visible: 1\n"
-      "font_settings size: 24, height: 28, colour1: 0xFFFFFF, colour2: 0xC8DCFF, blend: 1\n"
+      "font_settings size: 24, height: 24, colour1: 0xFFFFFF, colour2: 0xC8DCFF, blend: 1\n"
       "// Slots: 1 the left mouse button, 13 Enter go on; holding 17 Ctrl skips.\n"
       "message_window layer: \"text\", char_delay: 30, advance1: 1, advance2: 13, skip1: 17\n"
       "> Welcome to " + title + "!\\nClick or press Enter to read on.\n"
