@@ -113,6 +113,9 @@ inline GameFiles DemoGame() {
   if (at != std::string::npos) project.replace(at, 9, "320 x 240");
   std::vector<std::pair<std::string, std::string>> scripts;
   for (const char* s : {"main.vts", "numbers.vts", "scene.vts"}) scripts.push_back({s, ReadText(dir / s)});
+  // The story, music and effects threads need fonts, music and pictures this fixture does not
+  // carry; the labels main.vts starts them at must still exist, so these threads idle.
+  scripts.push_back({"idle_threads.vts", "label story\nlabel music\nlabel effects\nloop {\n  wait frames: 1\n}\n"});
   return Compile(scripts, project);
 }
 

@@ -3,7 +3,9 @@
 // arguments and returns 0 (DecodeOnly). Slots not listed report an undefined command.
 #include "commands/dispatch_table.h"
 
+#include <array>
 #include <iterator>
+#include <utility>
 
 #include "commands/dialog_commands.h"
 #include "commands/file_commands.h"
@@ -142,7 +144,20 @@ static_assert([] {
   return true;
 }(), "the dispatch table and the command list disagree");
 
+// The argument-checking placeholder of every slot number, to tell a slot that has one.
+template <int... N>
+constexpr std::array<CommandHandler, sizeof...(N)> PlaceholderHandlers(std::integer_sequence<int, N...>) {
+  return {DecodeOnly<N>...};
+}
+constexpr auto kPlaceholders = PlaceholderHandlers(std::make_integer_sequence<int, kDispatchSlots>());
+
 }  // namespace
+
+bool CommandHasHandler(int number) {
+  for (const Slot& s : kSlots)
+    if (s.number == number) return s.handler != kPlaceholders[size_t(number)];
+  return false;
+}
 
 template <int N>
 int CheckOnlyCommand(Engine& e) {

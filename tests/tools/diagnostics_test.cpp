@@ -21,7 +21,7 @@ TEST(Diagnostics, EachMistakeIsReportedAtItsPlace) {
       {"global int a[3][2]\na[1] = 1", "3:1", "2 dimension(s) but 1 index"},
       {"global int n\nn = n +", "3:8", "expected a value"},
       {"global int n\nn = (1 + 2", "4:1", "expected ')'"},
-      {"if 1 {\n", "4:1", "not closed with '}'"},
+      {"if 1 {\n", "2:6", "this '{' is not closed with '}'"},
       {"}", "2:1", "'}' without a matching '{'"},
       {"else {\n}", "2:1", "'else' without an 'if'"},
       {"break", "2:1", "outside a loop"},

@@ -26,6 +26,7 @@ TEST(EveryCommand, EachStatementCommandCompilesWithAllItsArguments) {
     }
     src += "\n";
   }
+  src += "label t\n";  // where `thread label: "t"` starts: a thread's literal label must exist
   Compiled c = Compile(src);
   ASSERT_TRUE(c.ok) << c.diag.Format();
   auto code = DecodeScript(c.File("vtbin\\vtt00000.vbn"));

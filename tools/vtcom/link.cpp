@@ -37,8 +37,8 @@ int RunLink() {
   if (folder.empty()) folder = ".";
   vtcom::Diagnostics diag;
   auto files = vtcom::CompileProject(folder, diag);
+  std::fputs(diag.Format().c_str(), stderr);  // warnings too: the engine runs on after them
   if (!files) {
-    std::fputs(diag.Format().c_str(), stderr);
     SetWord(control, kLinkResult, 0);
     SetWord(control, kLinkReady, 1);
     return 1;

@@ -4,75 +4,69 @@
 #include <cstring>
 #include <string>
 
-#include "command_table.h"
+#include "common/version.h"
 #include "driver.h"
-#include "vm/system_value_table.h"
+#include "tool_parts.h"
 
 namespace {
 
-// `vtcom --reference`: the command and system-value tables in Markdown (docs/language.md).
-void PrintReference() {
-  using namespace vt;
-  using namespace vt::vtcom;
-  static const char* const kKinds[] = {"number", "text", "raw"};
-  std::printf("| Command | Slot | Arguments (id name: kind) |\n|---|---|---|\n");
-  for (const auto& c : CommandTable()) {
-    if (c.use != CommandUse::kStatement) continue;
-    std::string args;
-    for (const auto& a : c.args) {
-      if (a.name.rfind("unused", 0) == 0 || (c.number == vt::kCmdSetOptions && a.id > 2)) continue;
-      if (!args.empty()) args += ", ";
-      const char* kind = a.role == ArgRole::kOutput ? "out" : a.role == ArgRole::kVariable ? "var" : a.role == ArgRole::kAnyValue ? "any" : kKinds[a.kind];
-      args += std::to_string(a.id) + " `" + a.name + "`: " + kind;
-    }
-    if (c.number == vt::kCmdSetOptions) args += ", 3..99 `option2`..`option98`: number";
-    std::printf("| `%s` | %d | %s |\n", c.name.c_str(), c.number, args.empty() ? "none" : args.c_str());
-  }
-  std::printf("\n| System value | Number | Type | Elements |\n|---|---|---|---|\n");
-  static const char* const kTypes[] = {"", "int", "real", "text"};
-  for (const auto& s : SystemValues()) {
-    if (s.name.rfind("key_", 0) == 0 || s.name.rfind("press_", 0) == 0 || s.name.rfind("slot_", 0) == 0) continue;
-    std::printf("| `$%s` | %d | %s | %s |\n", s.name.c_str(), s.number, kTypes[s.type], s.size ? std::to_string(s.size).c_str() : "-");
-  }
-  std::printf("\nNamed keys (entry: key):");
-  const auto& keys = NamedKeys();
-  for (size_t k = 0; k < keys.size(); ++k) std::printf("%s %zu `%s`", k ? "," : "", k, keys[k].name);
-  std::printf("\n");
+const char kUsage[] =
+    "usage: vtcom PROJECT_DIR -o OUT_DIR     compile a project (project.vtp and its .vts scripts)\n"
+    "       vtcom new NAME                   make the folder NAME: a small game that compiles and runs\n"
+    "       vtcom --reference                the command, system-value and key tables (Markdown)\n"
+    "       vtcom --editor-grammar textmate|vim   syntax highlighting for editors (editors/)\n"
+    "       vtcom -h | --help | --version\n"
+    "Diagnostics go to standard error as FILE:LINE:COLUMN: error|warning: MESSAGE.\n"
+    "Exit status: 0 compiled, 1 errors, 2 a malformed command line. See docs/language.md.\n";
+
+int Malformed(const std::string& problem) {
+  std::fprintf(stderr, "vtcom: %s\n%s", problem.c_str(), kUsage);
+  return 2;
 }
 
 }  // namespace
 
-int RunLink();  // link.cpp
-
 int main(int argc, char** argv) {
   // Started by the engine in the development layout: the shared-memory link.
   if (argc == 2 && std::strcmp(argv[1], "vt") == 0) return RunLink();
+  if (argc >= 2 && std::strcmp(argv[1], "new") == 0) {
+    if (argc != 3) return Malformed("new needs exactly one folder name");
+    return NewProject(argv[2]);
+  }
   std::string project, out;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
+    const std::string a = argv[i];
+    if (a == "-o") {
+      if (i + 1 >= argc) return Malformed("-o needs a folder");
       out = argv[++i];
-    } else if (std::strcmp(argv[i], "--reference") == 0) {
+    } else if (a == "--reference") {
       PrintReference();
       return 0;
-    } else if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
-      std::printf("usage: vtcom PROJECT_DIR -o OUT_DIR\n");
+    } else if (a == "--editor-grammar") {
+      if (i + 1 >= argc) return Malformed("--editor-grammar needs textmate or vim");
+      if (!PrintEditorGrammar(argv[i + 1])) return Malformed(std::string("unknown editor grammar '") + argv[i + 1] + "'");
       return 0;
+    } else if (a == "-h" || a == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--version") {
+      std::printf("vtcom %s\n", vt::kVersion);
+      return 0;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return Malformed("unknown option '" + a + "'");
     } else if (project.empty()) {
-      project = argv[i];
+      project = a;
     } else {
-      std::fprintf(stderr, "vtcom: unexpected argument '%s'\nusage: vtcom PROJECT_DIR -o OUT_DIR\n", argv[i]);
-      return 2;
+      return Malformed("unexpected argument '" + a + "'");
     }
   }
-  if (project.empty() || out.empty()) {
-    std::fprintf(stderr, "usage: vtcom PROJECT_DIR -o OUT_DIR\n");
-    return 2;
-  }
+  if (project.empty() || out.empty()) return Malformed(project.empty() ? "no project folder given" : "no output folder given (-o OUT_DIR)");
   vt::vtcom::Diagnostics diag;
-  auto files = vt::vtcom::CompileProject(project, diag);
+  // Images are looked for in the project folder and the output folder, the game folder to be.
+  auto files = vt::vtcom::CompileProject(project, diag, {out});
+  std::fputs(diag.Format().c_str(), stderr);
   if (!files) {
-    std::fputs(diag.Format().c_str(), stderr);
-    std::fprintf(stderr, "vtcom: %zu error(s)\n", diag.list().size());
+    std::fprintf(stderr, "vtcom: %zu error(s)\n", diag.ErrorCount());
     return 1;
   }
   std::string error;

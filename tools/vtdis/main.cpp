@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "common/version.h"
 #include "engine/engine.h"
 #include "platform/headless/headless_host.h"
 #include "resources/pack_directory.h"
@@ -193,15 +194,37 @@ void PrintScript(const std::vector<uint8_t>& raw, int number, const std::string&
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: vtdis GAME_DIR [--kinds]\n"
+    "  prints a compiled game: configuration, variables, labels and instructions\n"
+    "  --kinds      show each argument's expression kind\n"
+    "  -h, --help   this text;  --version  the version\n";
+
 int main(int argc, char** argv) {
   std::string dir;
   bool kinds = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--kinds") == 0) kinds = true;
-    else if (dir.empty()) dir = argv[i];
+    if (std::strcmp(argv[i], "--kinds") == 0) {
+      kinds = true;
+    } else if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("vtdis %s\n", vt::kVersion);
+      return 0;
+    } else if (argv[i][0] == '-' && argv[i][1] != 0) {
+      // An option we do not know is never taken for a game folder.
+      std::fprintf(stderr, "vtdis: unknown option '%s'\n%s", argv[i], kUsage);
+      return 2;
+    } else if (dir.empty()) {
+      dir = argv[i];
+    } else {
+      std::fprintf(stderr, "vtdis: unexpected argument '%s'\n%s", argv[i], kUsage);
+      return 2;
+    }
   }
   if (dir.empty()) {
-    std::fprintf(stderr, "usage: vtdis GAME_DIR [--kinds]\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   fs::path game = dir;

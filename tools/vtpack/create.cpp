@@ -36,6 +36,22 @@ bool Gather(const fs::path& base, const fs::path& rel, std::vector<fs::path>& fi
   return true;
 }
 
+// Without -C, an input such as "games/NAME/art" is stored as "games\name\art\...", while the
+// engine looks names up relative to the game folder ("art\..."): the game would find none of
+// them. Such names are still written (a layout may want them), but never without a word.
+void WarnAboutFolderPrefix(const std::string& input, const fs::path& rel) {
+  fs::path parent = rel.parent_path();
+  if (parent.empty() || parent == ".") return;
+  std::string prefix = parent.generic_string();
+  std::replace(prefix.begin(), prefix.end(), '/', '\\');
+  std::fprintf(stderr,
+               "vtpack: warning: '%s' is stored with the folder prefix '%s\\' in every entry name; the engine\n"
+               "vtpack: warning: looks names up relative to the game folder, so it would not find them.\n"
+               "vtpack: warning: if '%s' is the game folder, pack it as: vtpack create -C %s ARCHIVE %s\n",
+               input.c_str(), prefix.c_str(), parent.generic_string().c_str(), parent.generic_string().c_str(),
+               rel.filename().generic_string().c_str());
+}
+
 }  // namespace
 
 int Create(const CreateOptions& options, const std::string& archive, const std::vector<std::string>& inputs) {
@@ -49,6 +65,7 @@ int Create(const CreateOptions& options, const std::string& archive, const std::
       std::fprintf(stderr, "vtpack: '%s' is outside the base folder '%s'\n", input.c_str(), options.base.c_str());
       return 1;
     }
+    if (!options.base_given) WarnAboutFolderPrefix(input, rel);
     if (!Gather(base, rel, files)) return 1;
   }
   fs::path out = archive;

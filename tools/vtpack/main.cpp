@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bundle.h"
+#include "common/version.h"
 #include "vtpack.h"
 
 namespace {
@@ -20,7 +21,11 @@ const char kUsage[] =
     "  -r, --recovery   write recovery blocks (one damaged block per column can be mended)\n"
     "  -C DIR           inputs and entry names are relative to DIR (default: .)\n"
     "  --update N       write ARCHIVE/updateN.vpf (N 1-9), which overrides other archives\n"
-    "  -o DIR           extract into DIR (default: .)\n";
+    "  -o DIR           extract into DIR (default: .)\n"
+    "  -h, --help       this text;  --version  the version\n"
+    "Entry names are the inputs' paths relative to the base folder: pack a game folder with\n"
+    "  vtpack create -C GAME_FOLDER data.vpf art sound\n"
+    "so that GAME_FOLDER/art/fish.png is stored as art\\fish.png, the name scripts look up.\n";
 
 int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "vtpack: %s\n", problem);
@@ -39,6 +44,10 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (command == "--version") {
+    std::printf("vtpack %s\n", vt::kVersion);
+    return 0;
+  }
   CreateOptions create;
   std::string out_dir = ".";
   std::vector<std::string> positional;
@@ -49,10 +58,14 @@ int main(int argc, char** argv) {
       create.compress = true;
     } else if (a == "-r" || a == "--recovery") {
       create.recovery = true;
+    } else if (a == "-h" || a == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
     } else if (a == "-C") {
       const char* v = value();
       if (!v) return Usage("-C needs a folder");
       create.base = v;
+      create.base_given = true;
     } else if (a == "--update") {
       const char* v = value();
       if (!v || std::strlen(v) != 1 || v[0] < '1' || v[0] > '9') return Usage("--update needs a number from 1 to 9");

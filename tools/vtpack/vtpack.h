@@ -10,6 +10,7 @@ struct CreateOptions {
   bool compress = false;
   bool recovery = false;
   std::string base = ".";  // entry names are paths relative to this folder
+  bool base_given = false; // -C was given: inputs with folders in front are meant as written
   int update = 0;          // 1-9: write "update<N>.vpf" into the folder named by the archive
 };
 

@@ -17,16 +17,20 @@
 #include "graphics/image_decode.h"
 #include "graphics/image_sequence.h"
 #include "resources/resource.h"
+#include "common/version.h"
 #include "vtseq.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+const char kUsage[] =
+    "usage: vtseq create [--quality N] [--alpha-quality N] [--header A B C] OUTPUT FOLDER\n"
+    "       vtseq list FILE\n"
+    "  -h, --help   this text;  --version  the version\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: vtseq create [--quality N] [--alpha-quality N] [--header A B C] OUTPUT FOLDER\n"
-               "       vtseq list FILE\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -180,6 +184,14 @@ int main(int argc, char** argv) {
   if (args.empty()) return Usage();
   const std::string cmd = args[0];
   args.erase(args.begin());
+  if (cmd == "-h" || cmd == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (cmd == "--version") {
+    std::printf("vtseq %s\n", vt::kVersion);
+    return 0;
+  }
   if (cmd == "create") return Create(args);
   if (cmd == "list" && args.size() == 1) return List(args[0]);
   return Usage();

@@ -8,6 +8,7 @@
 
 #include "compiler_internal.h"
 #include "const_eval.h"
+#include "suggest.h"
 #include "vm/system_value_table.h"
 
 namespace vt::vtcom {
@@ -179,8 +180,11 @@ void ScriptCompiler::ParseDeclaration() {
   } else if (type == kTypeText) {
     PutText(v.init_text, '"', "");
   }
-  if (global ? shared_.globals.count(v.name) : locals_.count(v.name)) {
-    Error(name.pos, "'" + ForDisplay(v.name) + "' is declared twice");
+  auto& scope_names = global ? shared_.globals : locals_;
+  if (auto first = scope_names.find(v.name); first != scope_names.end()) {
+    const auto& [file, pos] = shared_.var_places[first->second];
+    Error(name.pos, "'" + ForDisplay(v.name) + "' is declared twice (first at " + file + ":" + std::to_string(pos.line) +
+                        ":" + std::to_string(pos.column) + ")");
   } else if (shared_.program.next_variable == 0xFFFF) {
     Error(name.pos, "too many variables (at most 64535)");
   } else {
@@ -188,6 +192,7 @@ void ScriptCompiler::ParseDeclaration() {
     ++shared_.program.user_variable_count;
     shared_.program.vars.push_back(v);
     (global ? shared_.globals : locals_)[v.name] = int(shared_.program.vars.size() - 1);
+    shared_.var_places[int(shared_.program.vars.size() - 1)] = {source_.display_name, name.pos};
   }
   EndOfStatement();
 }
@@ -213,7 +218,7 @@ Program CompileScripts(const std::vector<SourceFile>& sources, Diagnostics& diag
   Program program;
   DeclareSystemValues(program);
   program.scripts.resize(sources.size());
-  SharedState shared{program, diag, {}, {}, {}};
+  SharedState shared{program, diag, {}, {}, {}, {}, {}};
   std::vector<std::unique_ptr<ScriptCompiler>> compilers;
   for (size_t i = 0; i < sources.size(); ++i) {
     compilers.push_back(std::make_unique<ScriptCompiler>(shared, sources[i], int(i)));
@@ -222,7 +227,9 @@ Program CompileScripts(const std::vector<SourceFile>& sources, Diagnostics& diag
   for (auto& c : compilers) c->CompileBody();
   for (const auto& use : shared.label_uses) {
     if (!shared.label_places.count(use.name)) {
-      diag.Error(use.file, use.pos, "unknown label '" + ForDisplay(use.name) + "'");
+      std::vector<std::string> names;
+      for (const auto& [name, place] : shared.label_places) names.push_back(name);
+      diag.Error(use.file, use.pos, "unknown label '" + ForDisplay(use.name) + "'" + DidYouMean(use.name, names));
     }
   }
   if (!shared.label_places.count(kSystemStartLabel) && !sources.empty()) {

@@ -34,6 +34,9 @@ struct CompiledExpr {
   int plain_var = -1;        // plain variable reference: its number
   int element_var = -1;      // array element reference: its variable number
   int indices = 0;           // number of indices of an element reference
+  // Where str() of an integer-only value sits in `code` (offset, length): when the whole text
+  // is computed in reals these pieces are computed beforehand, in integers (see SettleText).
+  std::vector<std::pair<size_t, size_t>> integer_texts;
   SourcePos pos;
   bool ok = true;
 };
@@ -54,6 +57,10 @@ void PutOp(std::vector<uint8_t>& code, uint8_t op);
 // Message text as the body of a double-quoted literal.
 std::string QuoteMessageText(const std::string& text);
 
+// The body of a text constant written as one plain literal (no escapes), else nullopt: a
+// label or an image name the compiler can check.
+std::optional<std::string> LiteralText(const CompiledExpr& e);
+
 // The open constructs of a script, innermost last: an if and a while open a block on the
 // engine's block stack, a repeat a loop on its loop stack.
 enum class Construct { kIf, kWhile, kRepeat };
@@ -66,6 +73,8 @@ struct SharedState {
   std::map<std::string, std::pair<std::string, SourcePos>> label_places;  // name -> file, place
   struct LabelUse { std::string name, file; SourcePos pos; };
   std::vector<LabelUse> label_uses;  // checked against label_places once every script is read
+  std::map<int, std::pair<std::string, SourcePos>> var_places;  // index in program.vars -> place
+  std::vector<int> text_temps;  // hidden text variables a statement computes pieces into
 };
 
 // The compiler of one script: pass 1 collects its declarations, pass 2 emits its instructions.
@@ -106,6 +115,9 @@ class ScriptCompiler {
   CompiledExpr OutputReference(SourcePos at, int depth);
   CompiledExpr Reference(int depth);
   uint8_t KindOf(const CompiledExpr& e) const;
+  const Variable& TextTemp();
+  void SettleText(CompiledExpr& e, int line);
+  void SpillCallText(CompiledExpr& e, int line);
   // ---- instructions and argument records (emit.cpp) ---------------------------------------------
   Instr& Emit(uint8_t command, int line);
   uint32_t Here() const;
@@ -134,6 +146,7 @@ class ScriptCompiler {
   void Assignment(int line);
   void Command(const CommandSpec& cmd, int line);
   void Message();
+  std::vector<std::string> VariableNames() const;
   void SubExpression(const std::string& text, SourcePos at, int line);
 
   SharedState& shared_;
@@ -145,6 +158,7 @@ class ScriptCompiler {
   std::vector<Construct> open_constructs_;
   ScriptOut script_out_;               // the instructions emitted so far
   int64_t message_serial_ = 0;         // numbers the message ends of this script
+  size_t temps_in_statement_ = 0;      // hidden text variables the current statement uses
   // Returns from inside blocks: the label of each and the RETURN placed after the script.
   std::vector<std::pair<std::string, Instr>> trampolines_;
 };

@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "common/sjis.h"
+#include "asset_check.h"
 #include "compiler.h"
+#include "suggest.h"
 #include "project.h"
 #include "source.h"
 
@@ -16,7 +18,7 @@ namespace fs = std::filesystem;
 
 std::optional<std::vector<OutputFile>> CompileSources(
     const std::vector<std::pair<std::string, std::string>>& scripts, const std::string& project_text,
-    Diagnostics& diag) {
+    Diagnostics& diag, std::vector<ImageUse>* image_uses) {
   Project project;
   if (auto text = SourceToCp932(project_text, kProjectFileName, diag)) {
     project = ParseProject(*text, kProjectFileName, diag);
@@ -35,10 +37,12 @@ std::optional<std::vector<OutputFile>> CompileSources(
   if (diag.HasErrors()) return std::nullopt;
   Program program = CompileScripts(sources, diag);
   if (diag.HasErrors()) return std::nullopt;
+  if (image_uses) *image_uses = program.image_uses;
   return WriteAll(program, project);
 }
 
-std::optional<std::vector<OutputFile>> CompileProject(const std::string& project_dir, Diagnostics& diag) {
+std::optional<std::vector<OutputFile>> CompileProject(const std::string& project_dir, Diagnostics& diag,
+                                                      const std::vector<std::string>& game_dirs) {
   std::error_code ec;
   if (!fs::is_directory(project_dir, ec)) {
     diag.Error(project_dir, {1, 1}, "the project folder does not exist");
@@ -53,6 +57,11 @@ std::optional<std::vector<OutputFile>> CompileProject(const std::string& project
       return std::nullopt;
     }
     project_text = *text;
+  } else {
+    // Not an error (a folder of scripts compiles), but never a surprise either.
+    diag.Warning(project_path, {1, 1},
+                 "there is no project file: compiling with the defaults (an 800 x 600 window titled "
+                 "\"VEL-TAN\", every .vts file with main.vts first); `vtcom new NAME` shows a project file");
   }
   // The script list: from the project file, else every .vts file with main.vts first.
   Diagnostics scratch;
@@ -71,16 +80,29 @@ std::optional<std::vector<OutputFile>> CompileProject(const std::string& project
     });
   }
   std::vector<std::pair<std::string, std::string>> scripts;
-  for (const auto& name : names) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
     auto text = ReadWholeFile((fs::path(project_dir) / name).string());
     if (!text) {
-      diag.Error(project_path, {1, 1}, "cannot read the script '" + name + "'");
+      // Reported where the project file names it, with the script files that do exist.
+      SourcePos at = i < project.script_places.size() ? project.script_places[i] : SourcePos{1, 1};
+      std::vector<std::string> present;
+      for (const auto& entry : fs::directory_iterator(project_dir, ec))
+        if (entry.path().extension() == kScriptExtension) present.push_back(entry.path().filename().string());
+      diag.Error(project_path, at, "cannot read the script '" + name + "'" + DidYouMean(name, present));
       continue;
     }
     scripts.emplace_back(name, *text);
   }
   if (diag.HasErrors()) return std::nullopt;
-  return CompileSources(scripts, project_text, diag);
+  std::vector<ImageUse> images;
+  auto files = CompileSources(scripts, project_text, diag, &images);
+  if (files) {
+    std::vector<std::string> dirs = {project_dir};
+    dirs.insert(dirs.end(), game_dirs.begin(), game_dirs.end());
+    WarnAboutMissingImages(images, project, dirs, diag);
+  }
+  return files;
 }
 
 bool WriteFiles(const std::vector<OutputFile>& files, const std::string& out_dir, std::string& error) {

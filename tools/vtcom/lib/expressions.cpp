@@ -1,6 +1,10 @@
 // Expressions: parsed by precedence climbing and emitted straight into postfix tokens with
 // their static type; variables, array elements and the references commands write through.
+#include <algorithm>
+
 #include "compiler_internal.h"
+#include "suggest.h"
+#include "vm/system_value_table.h"
 
 namespace vt::vtcom {
 
@@ -53,6 +57,8 @@ CompiledExpr ScriptCompiler::Combine(CompiledExpr a, CompiledExpr b, const std::
   r.ok = a.ok && b.ok;
   r.constant = a.constant && b.constant;
   r.real_inside = a.real_inside || b.real_inside;
+  r.integer_texts = std::move(a.integer_texts);
+  for (auto [at_b, len] : b.integer_texts) r.integer_texts.push_back({at_b + a.code.size(), len});
   r.code = std::move(a.code);
   r.code.insert(r.code.end(), b.code.begin(), b.code.end());
   if (!r.ok) return r;
@@ -155,7 +161,9 @@ CompiledExpr ScriptCompiler::Primary(int depth) {
     case Tok::kSystem: {
       const Variable* v = FindSystem(t.text);
       if (!v) {
-        Error(t.pos, "unknown system value '$" + ForDisplay(t.text) + "'");
+        std::vector<std::string> names;
+        for (const auto& s : SystemValues()) names.push_back(s.name);
+        Error(t.pos, "unknown system value '$" + ForDisplay(t.text) + "'" + DidYouMean(t.text, names));
         e.ok = false;
         return e;
       }
@@ -165,7 +173,7 @@ CompiledExpr ScriptCompiler::Primary(int depth) {
       if (t.text == "str" || t.text == "int" || t.text == "real") return Conversion(t, depth);
       const Variable* v = FindVariable(t.text);
       if (!v) {
-        Error(t.pos, "unknown variable '" + ForDisplay(t.text) + "'");
+        Error(t.pos, "unknown variable '" + ForDisplay(t.text) + "'" + DidYouMean(t.text, VariableNames()));
         e.ok = false;
         if (IsPunct(Peek(), "[")) SkipIndices(depth);
         return e;
@@ -212,6 +220,8 @@ CompiledExpr ScriptCompiler::Conversion(const Token& fn, int depth) {
     if (e.type == ValueType::kText) { Error(fn.pos, "str() needs a number"); e.ok = false; }
     PutOp(e.code, kOpToText);
     e.type = ValueType::kText;
+    // An integer stays an integer in its text, whatever else the text is made of.
+    if (!e.real_inside) e.integer_texts = {{0, e.code.size()}};
   } else {
     if (e.type != ValueType::kText) { Error(fn.pos, fn.text + "() needs a text"); e.ok = false; }
     PutOp(e.code, kOpToNumber);
@@ -311,6 +321,86 @@ CompiledExpr ScriptCompiler::Reference(int depth) {
 uint8_t ScriptCompiler::KindOf(const CompiledExpr& e) const {
   if (e.type == ValueType::kText) return e.real_inside ? kExprTextReal : kExprTextInteger;
   return e.real_inside ? kExprReal : kExprInteger;
+}
+
+std::optional<std::string> LiteralText(const CompiledExpr& e) {
+  if (!e.ok || !e.constant || e.type != ValueType::kText || e.code.size() < 5 || e.code[0] != kOpString) return std::nullopt;
+  size_t n = size_t(e.code[1]) | size_t(e.code[2]) << 8;
+  if (n + 3 != e.code.size() || n < 2) return std::nullopt;
+  std::string body(e.code.begin() + 4, e.code.end() - 1);
+  if (body.find('\\') != std::string::npos) return std::nullopt;
+  return body;
+}
+
+std::vector<std::string> ScriptCompiler::VariableNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, index] : locals_) names.push_back(name);
+  for (const auto& [name, index] : shared_.globals) names.push_back(name);
+  return names;
+}
+
+// The statement's next hidden text variable; they are shared by all statements, since each
+// is written and read again before the statement's own instruction is done.
+const Variable& ScriptCompiler::TextTemp() {
+  size_t k = temps_in_statement_++;
+  while (shared_.text_temps.size() <= k) {
+    Variable v;
+    v.name = "@text" + std::to_string(shared_.text_temps.size() + 1);  // no script can write this name
+    v.type = kTypeText;
+    v.script = -1;
+    PutText(v.init_text, '"', "");
+    if (shared_.program.next_variable == 0xFFFF) {
+      Error(Peek().pos, "too many variables (at most 64535)");
+    } else {
+      v.number = shared_.program.next_variable++;
+    }
+    ++shared_.program.user_variable_count;
+    shared_.program.vars.push_back(v);
+    shared_.text_temps.push_back(int(shared_.program.vars.size() - 1));
+  }
+  return shared_.program.vars[size_t(shared_.text_temps[k])];
+}
+
+// The engine computes a whole expression either in integers or in reals, so in a text that
+// involves a real, str() of an integer would show "3.000000". Each such piece is computed
+// first, in integers, into a hidden text variable, and the text reads that variable instead.
+void ScriptCompiler::SettleText(CompiledExpr& e, int line) {
+  if (!e.ok || e.type != ValueType::kText || !e.real_inside || e.integer_texts.empty()) return;
+  std::vector<std::pair<size_t, size_t>> pieces = e.integer_texts;
+  std::sort(pieces.begin(), pieces.end());
+  std::vector<uint8_t> code;
+  size_t at = 0;
+  for (auto [offset, length] : pieces) {
+    if (offset < at || offset + length > e.code.size()) continue;  // nested inside an earlier piece
+    const Variable& temp = TextTemp();
+    std::vector<uint8_t> target;
+    PutVar(target, kOpVariable, temp);
+    Instr& let = Emit(kCmdLet, line);
+    let.args.push_back(CodeArg(0, kExprInteger, target, kAssignSet));
+    let.args.push_back(CodeArg(1, kExprTextInteger, {e.code.begin() + long(offset), e.code.begin() + long(offset + length)}));
+    code.insert(code.end(), e.code.begin() + long(at), e.code.begin() + long(offset));
+    PutVar(code, kOpVariable, temp);
+    at = offset + length;
+  }
+  code.insert(code.end(), e.code.begin() + long(at), e.code.end());
+  e.code = std::move(code);
+  e.integer_texts.clear();
+}
+
+// A call hands its texts over computed in integers, whatever they hold: a text that involves
+// a real is computed first, in reals, into a hidden text variable that the call passes on.
+void ScriptCompiler::SpillCallText(CompiledExpr& e, int line) {
+  if (!e.ok || e.type != ValueType::kText || !e.real_inside) return;
+  SettleText(e, line);
+  const Variable& temp = TextTemp();
+  std::vector<uint8_t> target;
+  PutVar(target, kOpVariable, temp);
+  Instr& let = Emit(kCmdLet, line);
+  let.args.push_back(CodeArg(0, kExprInteger, target, kAssignSet));
+  let.args.push_back(CodeArg(1, kExprTextReal, e.code));
+  e.code.clear();
+  PutVar(e.code, kOpVariable, temp);
+  e.real_inside = false;
 }
 
 }  // namespace vt::vtcom

@@ -2,6 +2,7 @@
 // ("vtbin\vte.vbn"), and the 37 runtime-library error texts of "vtbin\vtc.vbn".
 #pragma once
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace vt::vtcom {
@@ -11,7 +12,14 @@ struct ErrorText {
   const char* text;  // printf-style, ASCII (therefore also CP932)
 };
 
+// The English texts, the default; every code the engine may look up in the file.
 const std::vector<ErrorText>& EngineErrorTexts();
+// The Japanese texts by code (UTF-8), with the same conversions as the English ones.
+const std::map<int32_t, const char*>& JapaneseErrorTexts();
+
+// The placeholders of the array-index report that the engine fills when it reports the error
+// (docs/language.md): the array, the index that was given, the size of that dimension.
+inline constexpr const char* kArrayIndexPlaceholders[] = {"{array}", "{index}", "{size}"};
 // Texts for the errno values 0..36, indexed by the value.
 const std::vector<const char*>& ErrnoTexts();
 

@@ -50,7 +50,16 @@ struct ScriptOut {
   std::vector<Instr> instrs;
 };
 
+// An image named by a constant text where a layer takes its image: checked against the game's
+// files after compiling, when the compiler knows where they are.
+struct ImageUse {
+  std::string name;  // CP932, as written
+  std::string file;  // UTF-8 script name
+  int line = 1, column = 1;
+};
+
 struct Program {
+  std::vector<ImageUse> image_uses;
   std::vector<Variable> vars;  // system values first, then globals, then script variables
   std::vector<LabelDef> labels;
   std::vector<ScriptOut> scripts;

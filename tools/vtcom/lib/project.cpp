@@ -2,10 +2,12 @@
 #include "project.h"
 
 #include <cstring>
+#include <iterator>
 #include <sstream>
 
 #include "common/bytes.h"
 #include "common/sjis.h"
+#include "suggest.h"
 
 namespace vt::vtcom {
 namespace {
@@ -28,6 +30,39 @@ std::vector<std::string> SplitList(const std::string& s) {
   return out;
 }
 
+// The list items of `value` with the column each starts at; `value` starts at `column`.
+std::vector<std::pair<std::string, int>> SplitListAt(const std::string& value, int column) {
+  std::vector<std::pair<std::string, int>> out;
+  size_t start = 0;
+  while (start <= value.size()) {
+    size_t comma = value.find(',', start);
+    if (comma == std::string::npos) comma = value.size();
+    std::string raw = value.substr(start, comma - start);
+    size_t lead = raw.find_first_not_of(" \t");
+    std::string item = Trim(raw);
+    if (!item.empty()) out.push_back({item, column + int(start + lead)});
+    start = comma + 1;
+  }
+  return out;
+}
+
+// The line without its comment: "//" or "#" outside double quotes, stepping over the trail
+// bytes of CP932 characters (a trail byte may look like '#').
+std::string StripComment(const std::string& line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    uint8_t c = uint8_t(line[i]);
+    if (IsSjisLead(c)) { ++i; continue; }
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '#' || (c == '/' && i + 1 < line.size() && line[i + 1] == '/')) return line.substr(0, i);
+  }
+  return line;
+}
+
+const char* const kProjectKeys[] = {"title", "screen", "show_window", "image_order", "sound_order", "script_thread",
+                                    "debug", "sound", "resizable", "caption", "scripts", "messages"};
+
 }  // namespace
 
 Project ParseProject(const std::string& text, const std::string& file, Diagnostics& diag) {
@@ -37,8 +72,9 @@ Project ParseProject(const std::string& text, const std::string& file, Diagnosti
   int line = 0;
   while (std::getline(ss, raw)) {
     ++line;
-    std::string l = Trim(raw);
-    if (l.empty() || l[0] == '#') continue;
+    std::string l = Trim(StripComment(raw));
+    if (l.empty()) continue;
+    const int indent = int(raw.find_first_not_of(" \t"));
     SourcePos at{line, 1};
     size_t eq = l.find('=');
     if (eq == std::string::npos) {
@@ -47,7 +83,7 @@ Project ParseProject(const std::string& text, const std::string& file, Diagnosti
     }
     std::string key = Trim(l.substr(0, eq));
     std::string value = Trim(l.substr(eq + 1));
-    at.column = int(l.find_first_not_of(" \t", eq + 1) == std::string::npos ? eq + 2 : l.find_first_not_of(" \t", eq + 1) + 1);
+    at.column = indent + int(l.find_first_not_of(" \t", eq + 1) == std::string::npos ? eq + 2 : l.find_first_not_of(" \t", eq + 1) + 1);
     auto number = [&](int64_t lo, int64_t hi) -> int64_t {
       char* end = nullptr;
       long long v = std::strtoll(value.c_str(), &end, 10);
@@ -110,10 +146,20 @@ Project ParseProject(const std::string& text, const std::string& file, Diagnosti
     } else if (key == "caption") {
       p.window_caption = flag();
     } else if (key == "scripts") {
-      p.scripts = SplitList(value);
+      p.scripts.clear();
+      p.script_places.clear();
+      for (auto& [name, column] : SplitListAt(value, at.column)) {
+        p.scripts.push_back(name);
+        p.script_places.push_back({line, column});
+      }
+    } else if (key == "messages") {
+      if (value == "english" || value == "en") p.japanese_messages = false;
+      else if (value == "japanese" || value == "ja") p.japanese_messages = true;
+      else diag.Error(file, at, "messages must be english or japanese");
     } else {
       (void)number;
-      diag.Error(file, {line, 1}, "unknown key '" + SjisToUtf8Lossy(key) + "'");
+      std::vector<std::string> keys(std::begin(kProjectKeys), std::end(kProjectKeys));
+      diag.Error(file, {line, indent + 1}, "unknown key '" + SjisToUtf8Lossy(key) + "'" + DidYouMean(key, keys));
     }
   }
   return p;

@@ -1,5 +1,6 @@
 // The project file "project.vtp": the game's configuration and its list of scripts.
-// Lines "key = value"; '#' starts a comment. See docs/language.md for the keys.
+// Lines "key = value"; "//" (as in scripts) or "#" outside quotes starts a comment to the end
+// of the line. See docs/language.md for the keys.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -22,6 +23,8 @@ struct Project {
   uint8_t resizable_frame = 0;
   uint8_t window_caption = 1;
   std::vector<std::string> scripts;  // file names relative to the project folder (UTF-8)
+  std::vector<SourcePos> script_places;  // where each of `scripts` is written
+  bool japanese_messages = false;  // the engine's error texts in Japanese (else English)
 };
 
 // Parses the project file text (already CP932); reports errors against `file`.

@@ -3,21 +3,25 @@
 // and end commands, and named commands get their arguments checked against the command table.
 #include "common/sjis.h"
 #include "compiler_internal.h"
+#include "suggest.h"
 
 namespace vt::vtcom {
 
 void ScriptCompiler::Block(int depth) {
+  const SourcePos open = Peek().pos;
   if (!Expect("{")) { SkipLine(); return; }
   while (true) {
     const Token& t = Peek();
     if (t.kind == Tok::kNewline) { Next(); continue; }
-    if (t.kind == Tok::kEof) { Error(t.pos, "the block is not closed with '}'"); return; }
+    // Reported where the block opened: the end of the file says nothing about which '{' it is.
+    if (t.kind == Tok::kEof) { Error(open, "this '{' is not closed with '}' before the end of the file"); return; }
     if (IsPunct(t, "}")) { Next(); return; }
     Statement(depth + 1);
   }
 }
 
 void ScriptCompiler::Statement(int depth) {
+  temps_in_statement_ = 0;
   const Token& t = Peek();
   int line = t.pos.line;
   if (depth > kMaxNesting) {
@@ -64,7 +68,11 @@ void ScriptCompiler::Statement(int depth) {
   } else if (FindCommand(w)) {
     Error(t.pos, "'" + ForDisplay(w) + "' is written with the language's own statement (see docs/language.md)");
   } else {
-    Error(t.pos, "unknown command '" + ForDisplay(w) + "'");
+    std::vector<std::string> names = {"global", "local", "label", "goto", "call", "return", "if", "while",
+                                      "repeat", "loop", "break", "continue", "dim"};
+    for (const auto& c : CommandTable())
+      if (c.use == CommandUse::kStatement) names.push_back(c.name);
+    Error(t.pos, "unknown command '" + ForDisplay(w) + "'" + DidYouMean(w, names));
   }
   SkipLine();
 }
@@ -144,6 +152,8 @@ void ScriptCompiler::ValueList(Instr& in, int int_base, int real_base, int text_
   int index = 0;
   do {
     CompiledExpr v = Expression(0);
+    if (in.command == kCmdCall) SpillCallText(v, in.line);
+    else SettleText(v, in.line);
     ++index;
     if (index > 10) {
       if (index == 11) Error(v.pos, std::string(what) + " at most 10 values");
@@ -336,10 +346,17 @@ void ScriptCompiler::Dim(int line) {
   uint8_t cmd = v->type == kTypeInt ? kCmdDimInt : v->type == kTypeReal ? kCmdDimReal : kCmdDimStr;
   CompiledExpr init;
   if (Accept("=")) {
+    const bool want_text = v->type == kTypeText;
     init = Expression(0);
-    if (init.ok && (init.type == ValueType::kText) != (v->type == kTypeText)) {
-      Error(init.pos, std::string("the initial value must be ") + (v->type == kTypeText ? "a text" : "a number"));
+    if (init.ok && (init.type == ValueType::kText) != want_text) {
+      Error(init.pos, std::string("the initial value must be ") + (want_text ? "a text" : "a number"));
     }
+    const int number = v->number;
+    SettleText(init, line);  // may add a hidden variable: `v` is found again below
+    v = nullptr;
+    for (const auto& var : shared_.program.vars)
+      if (var.number == number && !var.system) v = &var;
+    if (!v) return;
   } else if (v->type == kTypeText) {
     init.type = ValueType::kText;
     PutText(init.code, '"', "");
@@ -389,6 +406,7 @@ void ScriptCompiler::Assignment(int line) {
       Error(op.pos, "a text variable takes only '=' and '+='");
     }
   }
+  SettleText(value, line);  // `v` is not used after this: it may add a hidden variable
   Instr& in = Emit(kCmdLet, line);
   in.args.push_back(CodeArg(0, kExprInteger, target.code, uint8_t(code)));
   in.args.push_back(CodeArg(1, KindOf(value), value.code));
@@ -409,7 +427,10 @@ void ScriptCompiler::Command(const CommandSpec& cmd, int line) {
       }
       const ArgSpec* arg = FindArg(cmd, name.text);
       if (!arg || arg->role == ArgRole::kTarget) {
-        Error(name.pos, "'" + cmd.name + "' has no argument '" + ForDisplay(name.text) + "'");
+        std::vector<std::string> names;
+        for (const auto& a : cmd.args)
+          if (a.role != ArgRole::kTarget && a.name.rfind("unused", 0) != 0) names.push_back(a.name);
+        Error(name.pos, "'" + cmd.name + "' has no argument '" + ForDisplay(name.text) + "'" + DidYouMean(name.text, names));
         while (Peek().kind != Tok::kNewline && Peek().kind != Tok::kEof && !IsPunct(Peek(), ",")) Next();
         continue;
       }
@@ -447,6 +468,14 @@ void ScriptCompiler::Command(const CommandSpec& cmd, int line) {
                                (want_text ? "a text" : "a number"));
         }
       }
+      if (auto literal = LiteralText(value)) {
+        // A thread started at a label that no script defines would fail only when it runs.
+        if (cmd.number == kCmdThread && arg->name == "label")
+          shared_.label_uses.push_back({*literal, source_.display_name, value.pos});
+        if (cmd.number == kCmdLayerSet && arg->name == "image" && !literal->empty())
+          shared_.program.image_uses.push_back({*literal, source_.display_name, value.pos.line, value.pos.column});
+      }
+      SettleText(value, line);
       uint8_t kind = arg->role == ArgRole::kReal ? uint8_t(kExprReal) : KindOf(value);
       in.args.push_back(CodeArg(arg->id, kind, value.code, extra));
     } while (Accept(","));
@@ -531,6 +560,7 @@ void ScriptCompiler::SubExpression(const std::string& text, SourcePos at, int li
   if (Peek().kind != Tok::kNewline && Peek().kind != Tok::kEof) Error(Peek().pos, "unexpected " + Describe(Peek()) + " in the value");
   tokens_ = std::move(saved);
   cursor_ = saved_pos;
+  SettleText(e, line);
   Emit(kCmdMessageValue, line).args.push_back(CodeArg(0, KindOf(e), e.code));
 }
 

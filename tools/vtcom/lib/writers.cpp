@@ -7,6 +7,7 @@
 #include "command_table.h"
 #include "common/bytes.h"
 #include "common/checksum.h"
+#include "common/sjis.h"
 #include "messages.h"
 #include "vm/system_value_table.h"
 
@@ -163,15 +164,17 @@ std::vector<uint8_t> WriteScript(const ScriptOut& s) {
   return w.bytes();
 }
 
-std::vector<uint8_t> WriteMessages() {
+std::vector<uint8_t> WriteMessages(bool japanese) {
   const auto& texts = EngineErrorTexts();
+  const auto& ja = JapaneseErrorTexts();
   ByteWriter w;
   w.Raw("VTERRMSG", 8);
   w.U32(uint32_t(std::min<size_t>(texts.size(), 256)));
   w.U32(0);
   for (size_t i = 0; i < texts.size() && i < 256; ++i) {
     w.U32(uint32_t(texts[i].code));
-    w.CString(texts[i].text);
+    auto translated = japanese ? ja.find(texts[i].code) : ja.end();
+    w.CString(translated != ja.end() ? Utf8ToSjisLossy(translated->second) : std::string(texts[i].text));
   }
   return w.bytes();
 }
@@ -183,7 +186,7 @@ std::vector<OutputFile> WriteAll(const Program& program, const Project& project)
       {kScriptListFileName, WriteScriptList(program)},
       {kVariableInitFileName, WriteVariableDefaults(program)},
       {kLabelFileName, WriteLabels(program)},
-      {kErrorMessageFileName, WriteMessages()},
+      {kErrorMessageFileName, WriteMessages(project.japanese_messages)},
       {"vtbin\\vtcfg.vbn", WriteConfig(project)},
   };
   for (size_t i = 0; i < program.scripts.size(); ++i) {

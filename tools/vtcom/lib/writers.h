@@ -22,7 +22,8 @@ std::vector<uint8_t> WriteScriptList(const Program& p);
 std::vector<uint8_t> WriteVariableDefaults(const Program& p);
 std::vector<uint8_t> WriteLabels(const Program& p);
 std::vector<uint8_t> WriteScript(const ScriptOut& s);
-std::vector<uint8_t> WriteMessages();
+// The engine's error texts in English, or in Japanese (CP932).
+std::vector<uint8_t> WriteMessages(bool japanese = false);
 
 // Every file of a compiled game, in a fixed order.
 std::vector<OutputFile> WriteAll(const Program& program, const Project& project);

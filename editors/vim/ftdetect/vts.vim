@@ -1,0 +1,1 @@
+au BufRead,BufNewFile *.vts set filetype=vts

@@ -1,0 +1,42 @@
+// `vtcom --reference`: the command, system-value and key tables in Markdown (docs/language.md),
+// each command marked with whether the engine carries it out today, read from the engine's
+// own dispatch table so the mark cannot go stale.
+#include <cstdio>
+#include <string>
+
+#include "command_table.h"
+#include "commands/dispatch_table.h"
+#include "tool_parts.h"
+#include "vm/system_value_table.h"
+
+void PrintReference() {
+  using namespace vt;
+  using namespace vt::vtcom;
+  static const char* const kKinds[] = {"number", "text", "raw"};
+  std::printf("Works: **yes**, the engine carries the command out; *not yet*, the command is accepted and its\n"
+              "arguments are checked, but it does nothing so far.\n\n");
+  std::printf("| Command | Slot | Works | Arguments (id name: kind) |\n|---|---|---|---|\n");
+  for (const auto& c : CommandTable()) {
+    if (c.use != CommandUse::kStatement) continue;
+    std::string args;
+    for (const auto& a : c.args) {
+      if (a.name.rfind("unused", 0) == 0 || (c.number == vt::kCmdSetOptions && a.id > 2)) continue;
+      if (!args.empty()) args += ", ";
+      const char* kind = a.role == ArgRole::kOutput ? "out" : a.role == ArgRole::kVariable ? "var" : a.role == ArgRole::kAnyValue ? "any" : kKinds[a.kind];
+      args += std::to_string(a.id) + " `" + a.name + "`: " + kind;
+    }
+    if (c.number == vt::kCmdSetOptions) args += ", 3..99 `option2`..`option98`: number";
+    std::printf("| `%s` | %d | %s | %s |\n", c.name.c_str(), c.number, CommandHasHandler(c.number) ? "**yes**" : "*not yet*",
+                args.empty() ? "none" : args.c_str());
+  }
+  std::printf("\n| System value | Number | Type | Elements |\n|---|---|---|---|\n");
+  static const char* const kTypes[] = {"", "int", "real", "text"};
+  for (const auto& s : SystemValues()) {
+    if (s.name.rfind("key_", 0) == 0 || s.name.rfind("press_", 0) == 0 || s.name.rfind("slot_", 0) == 0) continue;
+    std::printf("| `$%s` | %d | %s | %s |\n", s.name.c_str(), s.number, kTypes[s.type], s.size ? std::to_string(s.size).c_str() : "-");
+  }
+  std::printf("\nNamed keys (entry: key):");
+  const auto& keys = NamedKeys();
+  for (size_t k = 0; k < keys.size(); ++k) std::printf("%s %zu `%s`", k ? "," : "", k, keys[k].name);
+  std::printf("\n");
+}
