@@ -38,11 +38,17 @@ struct DecodedImage {
   uint8_t has_alpha = 0;
   std::vector<PixelBuffer> gif_frames;
   uint32_t load_time = 0;  // host milliseconds of the last successful load
+  // Set by a decoder that knows every pixel it wrote is opaque (a JPEG file, a PNG file without
+  // alpha or transparency): the transparent-pixel pass has nothing to do then.
+  bool opaque = false;
 };
 
 // Sizes `image` to w × h and gives it a zeroed buffer of 4·w·(h+1)+4 bytes; false when the
 // memory cannot be had (nothing reported).
 bool AllocatePixels(DecodedImage& image, int32_t w, int32_t h);
+// As AllocatePixels for a decoder that writes every pixel of every row itself: only the spare
+// row and pixel after the image are zeroed.
+bool AllocateDecodePixels(DecodedImage& image, int32_t w, int32_t h);
 inline uint32_t* PixelRow(DecodedImage& image, int32_t y) {
   return reinterpret_cast<uint32_t*>(image.pixels.bytes()) + size_t(y) * size_t(image.width);
 }

@@ -30,10 +30,22 @@ bool AllocatePixels(DecodedImage& image, int32_t w, int32_t h) {
   std::memset(image.pixels.bytes(), 0, image.pixels.size);
   image.width = w;
   image.height = h;
+  image.opaque = false;
+  return true;
+}
+
+bool AllocateDecodePixels(DecodedImage& image, int32_t w, int32_t h) {
+  if (w < 0 || h < 0 || !AllocatePixels(image.pixels, w, h)) return false;
+  const size_t body = size_t(w) * size_t(h) * 4;
+  std::memset(image.pixels.bytes() + body, 0, image.pixels.size - body);
+  image.width = w;
+  image.height = h;
+  image.opaque = false;
   return true;
 }
 
 void ReplaceTransparentPixels(DecodedImage& image) {
+  if (image.opaque) return;
   size_t n = size_t(image.width) * size_t(image.height);
   if (image.pixels.size < n * 4) return;
   uint8_t* p = image.pixels.bytes();
