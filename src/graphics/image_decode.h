@@ -38,9 +38,12 @@ struct DecodedImage {
   uint8_t has_alpha = 0;
   std::vector<PixelBuffer> gif_frames;
   uint32_t load_time = 0;  // host milliseconds of the last successful load
-  // Set by a decoder that knows every pixel it wrote is opaque (a JPEG file, a PNG file without
-  // alpha or transparency): the transparent-pixel pass has nothing to do then.
-  bool opaque = false;
+  // Asks the decoders that can to give transparent pixels their mid grey row by row, while each
+  // row is still in the cache (LoadImage does; a plain DecodeImage keeps the file's pixels).
+  bool replace_transparent = false;
+  // Set by a decoder when no pixel of alpha 0 is left unreplaced (an opaque file, or the rows
+  // were replaced as asked): ReplaceTransparentPixels has nothing to do then.
+  bool transparent_replaced = false;
 };
 
 // Sizes `image` to w × h and gives it a zeroed buffer of 4·w·(h+1)+4 bytes; false when the
@@ -76,6 +79,8 @@ ImageDecodeResult DecodeImage(DecodedImage& image, const ResourceFile& file);
 
 // Gives invisible pixels a mid grey so that filtering never pulls black out of them.
 void ReplaceTransparentPixels(DecodedImage& image);
+// The same for `count` pixels of one row.
+void ReplaceTransparentRow(uint8_t* pixels, size_t count);
 
 // Loads the image a script names: resolves the name as an image, decodes it by its file type,
 // replaces transparent pixels and stamps the load time. An empty or unknown name gives a 1 × 1

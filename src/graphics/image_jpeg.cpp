@@ -84,7 +84,7 @@ JpegResult DecodeScanlines(jpeg_decompress_struct& cinfo, ErrorManager& errors, 
                                            height - cinfo.output_scanline);
       if (got == 0) return JpegResult::LibraryError;
     }
-    image.opaque = true;
+    image.transparent_replaced = true;  // every pixel is opaque
     jpeg_finish_decompress(&cinfo);
     return JpegResult::Ok;
   }

@@ -16,7 +16,13 @@ namespace {
 
 using eval_detail::Walk;
 
-// Loads element el of variable n: the inline case of the walk's Load.
+// The walk's Load, kept out of line so the inline case below stays small.
+[[gnu::noinline]] bool LoadByWalk(Walk& w, ValueSlot& slot, int32_t n, VariableRecord& r,
+                                  int64_t el, bool ic) {
+  return w.Load(slot, n, r, el, ic);
+}
+
+// Loads element el of variable n: numbers of user variables inline, the rest by the walk.
 inline bool LoadElement(Walk& w, ValueSlot& slot, int32_t n, VariableRecord& r, int64_t el,
                         bool ic) {
   if (n >= kFirstUserVariable && el >= 0 && el < r.element_count) {
@@ -33,7 +39,7 @@ inline bool LoadElement(Walk& w, ValueSlot& slot, int32_t n, VariableRecord& r, 
       return true;
     }
   }
-  return w.Load(slot, n, r, el, ic);
+  return LoadByWalk(w, slot, n, r, el, ic);
 }
 
 // Closes an element reference: the same steps as the walk's CloseArray.
@@ -81,7 +87,11 @@ inline bool Slow(Walk& w, EvaluatorState& s, uint16_t top_before, uint8_t token,
   s.top = top_before;
   switch (token) {
     case kOpToText: return w.ToText(ic);
-    case kOpToNumber: retu
+    case kOpToNumber: return w.ToNumber(ic);
+    default: return w.Binary(token, ic);
+  }
+}
+
 // The right operand of a fused variable form: the plain variable loaded as the walk would.
 inline bool LoadRight(Walk& w, EvaluatorState& s, VariableRecord* recs, const CompiledOp& x,
                       ValueSlot& b) {
@@ -170,7 +180,6 @@ NegReal:
 ToNumberInt:
 ToNumberReal:
   if (!A.str) NEXT;
-  [[fallthrough]];
 ToTextInt:
 ToTextReal:
   if (!Slow(w, s, uint16_t(x->slot + 1), x->token,
@@ -191,7 +200,6 @@ ToTextReal:
     s.top = uint16_t(x->slot + 2); \
     return; \
   } \
-  [[fallthrough]]; \
   name: \
   if (texty && (A.str | B.str) != 0) { \
     if (!Slow(w, s, uint16_t(x->slot + 2), x->token, true)) return; \
@@ -274,14 +282,6 @@ End:
 #undef NEXT
 #undef A
 #undef B
-}
-
-
-      }
-    }
-  }
-  s.top = prog.final_top;
-  s.array_depth = prog.final_depth;
 }
 
 }  // namespace vt

@@ -5,6 +5,7 @@
 // Streams the decoder refuses (malformed or beyond the evaluator's limits) are remembered as
 // such and keep going through the token walk, which reports their errors.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
