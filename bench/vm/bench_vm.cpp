@@ -34,7 +34,9 @@ double RunGame(Game& g, int checksum_var, int checksum_elements, int64_t& checks
   RunScriptThreads(e);
   std::clock_t t1 = std::clock();
   if (e.life.quit_flag) {
-    std::fprintf(stderr, "script failed: %s\n", SjisToUtf8Lossy(e.errors.last_text).c_str());
+    std::fprintf(stderr, "script failed (error %d): %s\n",
+                 e.errors.history.empty() ? 0 : int(e.errors.history.back().first),
+                 SjisToUtf8Lossy(e.errors.last_text).c_str());
     std::exit(1);
   }
   checksum = 0;
@@ -63,7 +65,9 @@ double VmCalls(int64_t& checksum) {
   const int kSum = 1000, kI = 1001;
   g.Int(kSum, 0);
   g.Int(kI, 1);
-  // result_int[1] and param_int[1..2] are system values 54 and 50.
+  // result_int[1] and param_int[1..2] are system values 54 and 50, declared as a game does.
+  g.Int(50, 0, {11});
+  g.Int(54, 0, {11});
   g.main() = {
       Ins{kCmdLoop, {A(0, I(kIterations)), Target(1, 4)}},
       Ins{kCmdCall, {Text(kCallLabelArg, S("add")), A(kCallIntArg, H(kI)), A(kCallIntArg + 1, I(3))}},
