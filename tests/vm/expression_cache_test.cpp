@@ -92,6 +92,9 @@ class ExpressionCacheTest : public VmTest {
         EXPECT_EQ(Eval(code, len, mode), walk) << "expression " << k << ", mode " << mode;
         EXPECT_EQ(Eval(code, len, mode), walk) << "expression " << k << ", mode " << mode;
       }
+    // The stream's evaluations did go through its cache.
+    ASSERT_NE(thread->expression_cache, nullptr);
+    EXPECT_FALSE(thread->expression_cache->programs.empty());
   }
   ScriptThread* thread = nullptr;
 };
