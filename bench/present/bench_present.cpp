@@ -1,11 +1,15 @@
 // Presentation and decoding speed: the processor scalers at 800 × 600 -> 1600 × 1200 on one and
-// two workers, and PNG and JPEG decoding of one 1920 × 1080 picture by our decoders beside the
-// libraries' own plain decode of the same bytes (the difference is our conversion to BGRA and
-// the transparent-pixel pass).
+// two workers, and PNG and JPEG decoding of one 1920 × 1080 picture by our decoders (as a layer
+// load does it, transparent pixels included) beside the libraries' own plain decode of the same
+// bytes. After the benchmarks, each decoder and its library take turns in the same run and the
+// ratios "jpeg/libjpeg ratio" and "png/libpng ratio" (library time over ours) are printed.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <jpeglib.h>
 #include <random>
 #include <thread>
@@ -132,6 +136,7 @@ void DecodeOurs(benchmark::State& state, const std::vector<uint8_t>& bytes, uint
   file.data = bytes;
   file.file_type = type;
   DecodedImage image;
+  image.replace_transparent = true;  // as a layer load asks
   for (auto _ : state) {
     if (DecodeImageBytes(e, image, file, "bench") != 0) state.SkipWithError("decode failed");
     ReplaceTransparentPixels(image);
@@ -144,15 +149,19 @@ void BM_DecodePng(benchmark::State& state) { DecodeOurs(state, PngFile(), kFileP
 BENCHMARK(BM_DecodePng)->Unit(benchmark::kMillisecond);
 
 // libpng's own simplified reader straight into BGRA.
+void LibpngDecode(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  png_image_begin_read_from_memory(&image, bytes.data(), bytes.size());
+  image.format = PNG_FORMAT_BGRA;
+  png_image_finish_read(&image, nullptr, out.data(), 0, nullptr);
+}
+
 void BM_LibpngPlain(benchmark::State& state) {
   const std::vector<uint8_t>& bytes = PngFile();
   std::vector<uint8_t> out(size_t(kPicW) * kPicH * 4);
   for (auto _ : state) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    png_image_begin_read_from_memory(&image, bytes.data(), bytes.size());
-    image.format = PNG_FORMAT_BGRA;
-    png_image_finish_read(&image, nullptr, out.data(), 0, nullptr);
+    LibpngDecode(bytes, out);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * kPicW * kPicH);
@@ -163,10 +172,7 @@ void BM_DecodeJpeg(benchmark::State& state) { DecodeOurs(state, JpegFile(), kFil
 BENCHMARK(BM_DecodeJpeg)->Unit(benchmark::kMillisecond);
 
 // libjpeg's plain decode from memory to RGB rows.
-void BM_LibjpegPlain(benchmark::State& state) {
-  const std::vector<uint8_t>& bytes = JpegFile();
-  std::vector<uint8_t> out(size_t(kPicW) * kPicH * 3);
-  for (auto _ : state) {
+void LibjpegDecode(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& out) {
     jpeg_decompress_struct d{};
     jpeg_error_mgr err{};
     d.err = jpeg_std_error(&err);
@@ -180,13 +186,68 @@ void BM_LibjpegPlain(benchmark::State& state) {
     }
     jpeg_finish_decompress(&d);
     jpeg_destroy_decompress(&d);
+}
+
+void BM_LibjpegPlain(benchmark::State& state) {
+  const std::vector<uint8_t>& bytes = JpegFile();
+  std::vector<uint8_t> out(size_t(kPicW) * kPicH * 3);
+  for (auto _ : state) {
+    LibjpegDecode(bytes, out);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * kPicW * kPicH);
 }
 BENCHMARK(BM_LibjpegPlain)->Unit(benchmark::kMillisecond);
 
+// Processor seconds of the fastest of `rounds` runs of each side, taking turns so that both
+// meet the same machine; returns library time over ours.
+double Ratio(const std::function<void()>& ours, const std::function<void()>& library) {
+  double best_ours = 1e9, best_library = 1e9;
+  auto time = [](const std::function<void()>& f) {
+    std::clock_t t0 = std::clock();
+    f();
+    return double(std::clock() - t0) / CLOCKS_PER_SEC;
+  };
+  ours();
+  library();
+  for (int round = 0; round < 9; ++round) {
+    best_ours = std::min(best_ours, time(ours));
+    best_library = std::min(best_library, time(library));
+  }
+  return best_library / best_ours;
+}
+
+void PrintDecodeRatios() {
+  HeadlessHost host;
+  Engine e(host);
+  DecodedImage image;
+  std::vector<uint8_t> out(size_t(kPicW) * kPicH * 4);
+  auto ours = [&](const std::vector<uint8_t>& bytes, uint8_t type) {
+    ResourceFile file;
+    file.data = bytes;
+    file.file_type = type;
+    return [&e, &image, file] {
+      image.replace_transparent = true;
+      if (DecodeImageBytes(e, image, file, "bench") != 0) std::printf("decode failed\n");
+      ReplaceTransparentPixels(image);
+    };
+  };
+  const std::vector<uint8_t>& jpeg = JpegFile();
+  const std::vector<uint8_t>& png = PngFile();
+  double jpeg_ratio = Ratio(ours(jpeg, kFileJpg), [&] { LibjpegDecode(jpeg, out); });
+  double png_ratio = Ratio(ours(png, kFilePng), [&] { LibpngDecode(png, out); });
+  std::printf("jpeg/libjpeg ratio: %.2f\n", jpeg_ratio);
+  std::printf("png/libpng ratio: %.2f\n", png_ratio);
+}
+
 }  // namespace
 }  // namespace vt
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  vt::PrintDecodeRatios();
+  return 0;
+}

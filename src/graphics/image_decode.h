@@ -38,11 +38,20 @@ struct DecodedImage {
   uint8_t has_alpha = 0;
   std::vector<PixelBuffer> gif_frames;
   uint32_t load_time = 0;  // host milliseconds of the last successful load
+  // Asks the decoders that can to give transparent pixels their mid grey row by row, while each
+  // row is still in the cache (LoadImage does; a plain DecodeImage keeps the file's pixels).
+  bool replace_transparent = false;
+  // Set by a decoder when no pixel of alpha 0 is left unreplaced (an opaque file, or the rows
+  // were replaced as asked): ReplaceTransparentPixels has nothing to do then.
+  bool transparent_replaced = false;
 };
 
 // Sizes `image` to w × h and gives it a zeroed buffer of 4·w·(h+1)+4 bytes; false when the
 // memory cannot be had (nothing reported).
 bool AllocatePixels(DecodedImage& image, int32_t w, int32_t h);
+// As AllocatePixels for a decoder that writes every pixel of every row itself: only the spare
+// row and pixel after the image are zeroed.
+bool AllocateDecodePixels(DecodedImage& image, int32_t w, int32_t h);
 inline uint32_t* PixelRow(DecodedImage& image, int32_t y) {
   return reinterpret_cast<uint32_t*>(image.pixels.bytes()) + size_t(y) * size_t(image.width);
 }
@@ -70,6 +79,8 @@ ImageDecodeResult DecodeImage(DecodedImage& image, const ResourceFile& file);
 
 // Gives invisible pixels a mid grey so that filtering never pulls black out of them.
 void ReplaceTransparentPixels(DecodedImage& image);
+// The same for `count` pixels of one row.
+void ReplaceTransparentRow(uint8_t* pixels, size_t count);
 
 // Loads the image a script names: resolves the name as an image, decodes it by its file type,
 // replaces transparent pixels and stamps the load time. An empty or unknown name gives a 1 × 1

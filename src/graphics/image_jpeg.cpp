@@ -63,15 +63,35 @@ JpegResult DecodeScanlines(jpeg_decompress_struct& cinfo, ErrorManager& errors, 
   // Checked before the library sizes its buffers to the image.
   if (cinfo.image_width > JDIMENSION(kMaxImageSide) || cinfo.image_height > JDIMENSION(kMaxImageSide))
     return JpegResult::TooLarge;
+  // Colour and grey files come out of the library as BGRA rows, written straight into the
+  // image; other colour spaces are converted here.
+  const bool direct = cinfo.out_color_space == JCS_RGB || cinfo.out_color_space == JCS_GRAYSCALE;
+  if (direct) cinfo.out_color_space = JCS_EXT_BGRA;
   jpeg_start_decompress(&cinfo);
-  const JDIMENSION width = cinfo.output_width;
+  const JDIMENSION width = cinfo.output_width, height = cinfo.output_height;
   const int components = cinfo.output_components;
+  if (width > JDIMENSION(kMaxImageSide) || height > JDIMENSION(kMaxImageSide))
+    return JpegResult::TooLarge;
+  if (direct) {
+    if (components != 4) return JpegResult::LibraryError;
+    if (!AllocateDecodePixels(image, int32_t(width), int32_t(height))) return JpegResult::NoMemory;
+    JSAMPARRAY rows = static_cast<JSAMPARRAY>((*cinfo.mem->alloc_small)(
+        reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, sizeof(JSAMPROW) * height));
+    for (JDIMENSION y = 0; y < height; ++y)
+      rows[y] = reinterpret_cast<JSAMPROW>(PixelRow(image, int32_t(y)));
+    while (cinfo.output_scanline < height) {
+      JDIMENSION got = jpeg_read_scanlines(&cinfo, rows + cinfo.output_scanline,
+                                           height - cinfo.output_scanline);
+      if (got == 0) return JpegResult::LibraryError;
+    }
+    image.transparent_replaced = true;  // every pixel is opaque
+    jpeg_finish_decompress(&cinfo);
+    return JpegResult::Ok;
+  }
   JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                width * JDIMENSION(components) + 16, 1);
-  if (width > JDIMENSION(kMaxImageSide) || cinfo.output_height > JDIMENSION(kMaxImageSide))
-    return JpegResult::TooLarge;
-  if (!AllocatePixels(image, int32_t(width), int32_t(cinfo.output_height))) return JpegResult::NoMemory;
-  while (cinfo.output_scanline < cinfo.output_height) {
+  if (!AllocatePixels(image, int32_t(width), int32_t(height))) return JpegResult::NoMemory;
+  while (cinfo.output_scanline < height) {
     uint32_t* dst = PixelRow(image, int32_t(cinfo.output_scanline));
     if (jpeg_read_scanlines(&cinfo, line, 1) != 1) return JpegResult::LibraryError;
     const uint8_t* s = line[0];

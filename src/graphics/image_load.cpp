@@ -30,14 +30,29 @@ bool AllocatePixels(DecodedImage& image, int32_t w, int32_t h) {
   std::memset(image.pixels.bytes(), 0, image.pixels.size);
   image.width = w;
   image.height = h;
+  image.transparent_replaced = false;
+  return true;
+}
+
+bool AllocateDecodePixels(DecodedImage& image, int32_t w, int32_t h) {
+  if (w < 0 || h < 0 || !AllocatePixels(image.pixels, w, h)) return false;
+  const size_t body = size_t(w) * size_t(h) * 4;
+  std::memset(image.pixels.bytes() + body, 0, image.pixels.size - body);
+  image.width = w;
+  image.height = h;
+  image.transparent_replaced = false;
   return true;
 }
 
 void ReplaceTransparentPixels(DecodedImage& image) {
+  if (image.transparent_replaced) return;
   size_t n = size_t(image.width) * size_t(image.height);
   if (image.pixels.size < n * 4) return;
-  uint8_t* p = image.pixels.bytes();
-  for (size_t i = 0; i < n; ++i, p += 4)
+  ReplaceTransparentRow(image.pixels.bytes(), n);
+}
+
+void ReplaceTransparentRow(uint8_t* p, size_t count) {
+  for (size_t i = 0; i < count; ++i, p += 4)
     if (p[3] == 0) StoreU32(p, kTransparentPixel);
 }
 
@@ -79,6 +94,7 @@ int LoadImage(Engine& e, DecodedImage& image, const std::string& name) {
     return 0;
   }
   image.has_alpha = 0;
+  image.replace_transparent = true;
   if (file.file_type == kFileBmp || file.file_type == kFilePng || file.file_type == kFileJpg ||
       file.file_type == kFileGif || file.file_type == kFilePsd) {
     if (OpenResource(e, file, resolved, true, false) != 0) return -1;

@@ -54,11 +54,29 @@ RowResult DecodeRows(png_structp png, png_infop info, DecodedImage& image) {
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != size_t(width) * 4) return RowResult::LibraryError;
 
-  if (!AllocatePixels(image, int32_t(width), int32_t(height))) return RowResult::NoMemory;
+  // Interlaced rows are completed over several passes: that buffer starts zeroed as before.
+  // Otherwise every pixel of every row is written by the library.
+  const bool single_pass = passes == 1;
+  if (!(single_pass ? AllocateDecodePixels(image, int32_t(width), int32_t(height))
+                    : AllocatePixels(image, int32_t(width), int32_t(height))))
+    return RowResult::NoMemory;
   image.has_alpha = colour == PNG_COLOR_TYPE_GRAY_ALPHA || colour == PNG_COLOR_TYPE_RGB_ALPHA;
+  const bool opaque = !image.has_alpha && !png_get_valid(png, info, PNG_INFO_tRNS);
+  const bool replace_rows = single_pass && !opaque && image.replace_transparent;
+  uint8_t* const base = image.pixels.bytes();
+  const size_t stride = size_t(4) * width;
+  // Rows go to the library a few at a time, straight into the image.
+  constexpr png_uint_32 kBatch = 16;
+  png_bytep rows[kBatch];
   for (int pass = 0; pass < passes; ++pass)
-    for (png_uint_32 row = 0; row < height; ++row)
-      png_read_row(png, image.pixels.bytes() + size_t(4) * width * row, nullptr);
+    for (png_uint_32 row = 0; row < height; row += kBatch) {
+      const png_uint_32 n = height - row < kBatch ? height - row : kBatch;
+      for (png_uint_32 k = 0; k < n; ++k) rows[k] = base + stride * (row + k);
+      png_read_rows(png, rows, nullptr, n);
+      if (replace_rows)
+        for (png_uint_32 k = 0; k < n; ++k) ReplaceTransparentRow(rows[k], width);
+    }
+  image.transparent_replaced = opaque || replace_rows;
   png_read_end(png, nullptr);
   return RowResult::Ok;
 }

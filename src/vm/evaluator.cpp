@@ -12,358 +12,34 @@
 #include "engine/engine.h"
 #include "engine/error_codes.h"
 #include "vm/arithmetic.h"
+#include "vm/evaluator_walk.h"
+#include "vm/expression_cache.h"
 
 namespace vt {
 namespace {
 
-// A malformed stream (a truncated token, a stack under- or overflow, limits exceeded) is
-// reported as kErrBadOpcode: the compiler never writes one.
-struct Walk {
-  Engine& e;
-  EvaluatorState& s;
+using eval_detail::Walk;
 
-  bool IntContext() const { return (s.mode & 1) || s.array_depth != 0; }
-
-  bool Fail(ErrorCode code) {
-    ReportScriptError(e, code, true);
-    return false;
-  }
-
-  bool PushNumber(int64_t i, double d) {
-    if (s.top >= kValueStackSlots) return Fail(kErrBadOpcode);
-    ValueSlot& v = s.stack[s.top++];
-    v.i = i;
-    v.d = d;
-    v.str = 0;
-    return true;
-  }
-
-  bool PushInt(int64_t v) { return PushNumber(v, double(v)); }
-
-  // Takes the next string slot for `slot` and copies the text into it.
-  bool MakeString(ValueSlot& slot, const char* text, size_t length) {
-    if (s.next_string > kStringSlots) return Fail(kErrBadOpcode);
-    uint16_t n = s.next_string++;
-    if (!s.strings[n]) {
-      s.strings[n].reset(new (std::nothrow) char[kTextBufferSize]);
-      if (!s.strings[n]) {
-        e.life.quit_flag = 1;
-        return false;
-      }
-    }
-    if (length > size_t(kTextBufferSize - 1)) length = kTextBufferSize - 1;
-    std::memcpy(s.strings[n].get(), text, length);
-    s.strings[n][length] = 0;
-    s.string_length[n] = uint16_t(length);
-    slot.i = 0;
-    slot.d = 0.0;
-    slot.str = n;
-    return true;
-  }
-
-  bool StringLiteral(const uint8_t* p, uint32_t size) {
-    if (size < 1) return Fail(kErrBadOpcode);
-    if (s.top >= kValueStackSlots) return Fail(kErrBadOpcode);
-    char text[kTextBufferSize];
-    size_t n = 0;
-    uint8_t q = p[0];
-    for (uint32_t k = 1; k < size && n < size_t(kTextBufferSize - 1);) {
-      uint8_t b = p[k];
-      if (b == q) break;
-      if (IsSjisLead(b) && k + 1 < size) {
-        // A double-byte character is copied whole: its trail byte may equal the quote or "\".
-        text[n++] = char(b);
-        if (n < size_t(kTextBufferSize - 1)) text[n++] = char(p[k + 1]);
-        k += 2;
-      } else if (b == '\\' && k + 1 < size) {
-        uint8_t c = p[k + 1];
-        text[n++] = c == 'n' ? '\n' : c == 't' ? '\t' : char(c);
-        k += 2;
-      } else {
-        text[n++] = char(b);
-        k += 1;
-      }
-    }
-    ValueSlot& v = s.stack[s.top++];
-    return MakeString(v, text, n);
-  }
-
-  // The record of variable n, reporting kErrVariableMissing when the table has none.
-  VariableRecord* Record(int32_t n) {
-    VariableRecord* r = FindVariableIn(e.vm.variables, n);
-    if (!r) Fail(kErrVariableMissing);
-    return r;
-  }
-
-  // Loads element `el` of variable n into `slot` by the variable's type and the context.
-  bool Load(ValueSlot& slot, int32_t n, VariableRecord& r, int64_t el) {
-    bool ic = IntContext();
-    slot.str = 0;
-    if (n >= kFirstUserVariable) {
-      if (el < 0 || el >= r.element_count) {
-        slot.i = 0;
-        slot.d = 0.0;
-        return true;
-      }
-      switch (r.type) {
-        case kTypeInt: {
-          int64_t v = r.ints[size_t(el)];
-          if (ic) slot.i = v; else slot.d = double(v);
-          return true;
-        }
-        case kTypeReal: {
-          double v = r.reals[size_t(el)];
-          if (ic) slot.i = TruncateToInt(v); else slot.d = v;
-          return true;
-        }
-        case kTypeText: {
-          const std::string& t = r.texts[size_t(el)];
-          return MakeString(slot, t.data(), t.size());
-        }
-        default:
-          slot.i = 0;
-          slot.d = 0.0;
-          return true;
-      }
-    }
-    switch (r.type) {
-      case kTypeInt: {
-        int64_t v = GetIntElement(e, n, int32_t(el));
-        if (ic) slot.i = v; else slot.d = double(v);
-        return true;
-      }
-      case kTypeReal: {
-        double v = GetRealElement(e, n, int32_t(el));
-        if (ic) slot.i = TruncateToInt(v); else slot.d = v;
-        return true;
-      }
-      case kTypeText: {
-        const char* t = GetTextElement(e, n, int32_t(el));
-        if (e.life.quit_flag) return false;
-        if (!t) t = "";
-        return MakeString(slot, t, std::strlen(t));
-      }
-      default:
-        slot.i = 0;
-        slot.d = 0.0;
-        return true;
-    }
-  }
-
-  bool VariableNumber(const uint8_t* p, uint32_t size, int32_t& n) {
-    if (size < kVarRefPayload) return Fail(kErrBadOpcode);
-    if (s.no_variable) {
-      s.variable_seen = 1;
-      return false;
-    }
-    n = LoadU16(p + 1);
-    return true;
-  }
-
-  bool PlainVariable(const uint8_t* p, uint32_t size) {
-    int32_t n;
-    if (!VariableNumber(p, size, n)) return false;
-    VariableRecord* r = Record(n);
-    if (!r) return false;
-    s.last_variable = n;
-    s.last_element = 0;
-    if (s.reference_only && s.array_depth == 0) return true;
-    if (s.top >= kValueStackSlots) return Fail(kErrBadOpcode);
-    return Load(s.stack[s.top++], n, *r, 0);
-  }
-
-  bool OpenArray(const uint8_t* p, uint32_t size) {
-    int32_t n;
-    if (!VariableNumber(p, size, n)) return false;
-    if (!Record(n)) return false;
-    if (s.array_depth >= kMaxArrayDepth) return Fail(kErrBadOpcode);
-    s.last_variable = n;
-    s.last_element = 0;
-    s.open[s.array_depth] = {s.top, n};
-    if (!PushInt(0)) return false;
-    ++s.array_depth;
-    return true;
-  }
-
-  bool CloseArray() {
-    if (s.array_depth == 0) return Fail(kErrBadOpcode);
-    --s.array_depth;
-    uint16_t start = s.open[s.array_depth].start;
-    int count = int(s.top) - int(start) - 1;
-    if (count < 0 || count > kMaxDimensions) return Fail(kErrBadOpcode);
-    for (int k = 0; k < count; ++k) {
-      const ValueSlot& v = s.stack[start + 1 + k];
-      if (v.str) return Fail(kErrTextNumberMixed);
-      s.indices[k] = v.i;
-    }
-    s.index_count = uint8_t(count);
-    int32_t n = s.open[s.array_depth].variable;
-    s.last_variable = n;
-    s.top = uint16_t(start + 1);
-    if (s.array_depth == 0 && s.reference_only) return true;
-    VariableRecord* r = Record(n);
-    if (!r) return false;
-    // Row-major flat index over every dimension of the variable; an index not given counts as 0
-    // and one beyond the variable's dimensions meets a size of 0 and fails the bounds test.
-    int64_t flat = 0;
-    for (int k = 0; k < kMaxDimensions && (k < count || k < r->dim_count); ++k) {
-      uint32_t idx = k < count ? uint32_t(s.indices[k]) : 0;
-      uint32_t dim = k < r->dim_count ? uint32_t(r->dims[k]) : 0;
-      if (k < count && idx >= dim) return Fail(kErrIndexOutOfRange);
-      if (k < r->dim_count) flat = flat * int64_t(r->dims[k]) + idx;
-    }
-    s.last_element = flat;
-    return Load(s.stack[start], n, *r, flat);
-  }
-
-  bool OutputVariable(const uint8_t* p, uint32_t size) {
-    int32_t n;
-    if (!VariableNumber(p, size, n)) return false;
-    if (!Record(n)) return false;
-    s.last_variable = n;
-    s.last_element = 0;
-    s.output_ref = 1;
-    return PushInt(0);
-  }
-
-  bool ToText() {
-    if (s.top == 0) return Fail(kErrBadOpcode);
-    ValueSlot& v = s.stack[s.top - 1];
-    if (v.str) return true;
-    char buf[512];
-    int len = IntContext() ? std::snprintf(buf, sizeof buf, "%lld", (long long)v.i)
-                           : std::snprintf(buf, sizeof buf, "%f", v.d);
-    if (len < 0) len = 0;
-    if (len >= int(sizeof buf)) len = int(sizeof buf) - 1;
-    return MakeString(v, buf, size_t(len));
-  }
-
-  bool ToNumber() {
-    if (s.top == 0) return Fail(kErrBadOpcode);
-    ValueSlot& v = s.stack[s.top - 1];
-    if (!v.str) return true;
-    int64_t iv = 0;
-    double dv = 0.0;
-    bool is_real = false;
-    int r = ParseNumberText(s.strings[v.str].get(), iv, dv, is_real);
-    if (r == 0) return false;
-    if (r < 0) return Fail(kErrTextNotNumber);
-    v.str = 0;
-    if (IntContext()) v.i = is_real ? TruncateToInt(dv) : iv;
-    else v.d = is_real ? dv : double(iv);
-    return true;
-  }
-
-  bool Binary(uint8_t op) {
-    if (s.top < 2) return Fail(kErrBadOpcode);
-    ValueSlot& a = s.stack[s.top - 2];
-    ValueSlot& b = s.stack[s.top - 1];
-    if ((a.str | b.str) && (op == kOpAdd || op == kOpEq || op == kOpNe)) {
-      if (!a.str || !b.str) return Fail(kErrTextNumberMixed);
-      char* at = s.strings[a.str].get();
-      const char* bt = s.strings[b.str].get();
-      if (op == kOpAdd) {
-        size_t la = s.string_length[a.str], lb = s.string_length[b.str];
-        if (la + lb > size_t(kTextBufferSize - 1)) lb = kTextBufferSize - 1 - la;
-        std::memcpy(at + la, bt, lb);
-        at[la + lb] = 0;
-        s.string_length[a.str] = uint16_t(la + lb);
-        b.str = 0;
-      } else {
-        bool eq = std::strcmp(at, bt) == 0;  // strcmp compares as unsigned bytes
-        int64_t r = (op == kOpEq) == eq ? 1 : 0;
-        a.str = b.str = 0;
-        a.i = r;
-        a.d = double(r);  // read as 1.0 / 0.0 by a double-context reader
-      }
-      --s.top;
-      return true;
-    }
-    --s.top;
-    if (IntContext()) {
-      int64_t x = a.i, y = b.i, r;
-      switch (op) {
-        case kOpAdd: r = WrapAdd(x, y); break;
-        case kOpSub: r = WrapSub(x, y); break;
-        case kOpMul: r = WrapMul(x, y); break;
-        case kOpDiv: r = WrapDiv(x, y); break;
-        case kOpMod: r = WrapRem(x, y); break;
-        case kOpEq: r = x == y; break;
-        case kOpNe: r = x != y; break;
-        case kOpLt: r = x < y; break;
-        case kOpGt: r = x > y; break;
-        case kOpLe: r = x <= y; break;
-        case kOpGe: r = x >= y; break;
-        case kOpBitAnd: r = x & y; break;
-        case kOpBitOr: r = x | y; break;
-        case kOpBitXor: r = x ^ y; break;
-        case kOpLogicAnd: r = (x != 0) && (y != 0); break;
-        default: r = (x != 0) || (y != 0); break;  // kOpLogicOr
-      }
-      a.i = r;
-    } else {
-      double x = a.d, y = b.d, r;
-      switch (op) {
-        case kOpAdd: r = x + y; break;
-        case kOpSub: r = x - y; break;
-        case kOpMul: r = x * y; break;
-        case kOpDiv: r = (y < 0.0 || y > 0.0) ? x / y : 0.0; break;
-        case kOpEq: r = !(x < y || x > y); break;
-        case kOpNe: r = (x < y || x > y); break;
-        case kOpLt: r = !(x >= y); break;
-        case kOpGt: r = x > y; break;
-        case kOpLe: r = !(x > y); break;
-        case kOpGe: r = x >= y; break;
-        case kOpLogicAnd: r = (x < 0.0 || x > 0.0) && (y < 0.0 || y > 0.0); break;
-        case kOpLogicOr: r = (x < 0.0 || x > 0.0) || (y < 0.0 || y > 0.0); break;
-        default: r = x; break;  // kOpMod, kOpBitAnd, kOpBitOr, kOpBitXor leave the left operand
-      }
-      a.d = r;
-    }
-    return true;
-  }
-
-  bool Token(uint8_t op, const uint8_t* p, uint32_t size) {
-    bool ic;
-    switch (op) {
-      case kOpPush8: case kOpPush16: case kOpPush32: case kOpPush64: {
-        uint32_t need = op == kOpPush8 ? 1 : op == kOpPush16 ? 2 : op == kOpPush32 ? 4 : 8;
-        if (size < need) return Fail(kErrBadOpcode);
-        int64_t v = op == kOpPush8 ? int64_t(int8_t(p[0]))
-                  : op == kOpPush16 ? int64_t(int16_t(LoadU16(p)))
-                  : op == kOpPush32 ? int64_t(LoadI32(p))
-                              : LoadI64(p);
-        return PushInt(v);
-      }
-      case kOpPushReal: {
-        if (size < 8) return Fail(kErrBadOpcode);
-        double d = LoadF64(p);
-        ic = IntContext();
-        return PushNumber(ic ? TruncateToInt(d) : 0, d);
-      }
-      case kOpString: return StringLiteral(p, size);
-      case kOpVariable: return PlainVariable(p, size);
-      case kOpArrayOpen: return OpenArray(p, size);
-      case kOpArrayClose: return CloseArray();
-      case kOpOutputVar: return OutputVariable(p, size);
-      case kOpNegate: {
-        if (s.top == 0) return Fail(kErrBadOpcode);
-        ValueSlot& v = s.stack[s.top - 1];
-        if (IntContext()) v.i = WrapNeg(v.i);
-        else v.d = -v.d;
-        return true;
-      }
-      case kOpToText: return ToText();
-      case kOpToNumber: return ToNumber();
-      case kOpAdd: case kOpSub: case kOpMul: case kOpDiv: case kOpMod:
-      case kOpEq: case kOpNe: case kOpLt: case kOpGt: case kOpLe: case kOpGe:
-      case kOpBitAnd: case kOpBitOr: case kOpBitXor: case kOpLogicAnd: case kOpLogicOr:
-        return Binary(op);
-      case kOpSeparator: return true;
-      default: return Fail(kErrBadOpcode);
-    }
-  }
-};
+// The cached program for this code when it lies in the running thread's expression section
+// and the program can run here; null sends the evaluation through the token walk.
+const CompiledProgram* CachedProgram(Engine& e, uint8_t mode, const uint8_t* code,
+                                     uint32_t length) {
+  const ScriptThread* t = e.vm.current;
+  if (!t || !t->expression_cache || !code) return nullptr;
+  const EvaluatorState& s = e.vm.eval;
+  // Loading (no-variable mode) and reference-only evaluations are rare and take the walk.
+  if (s.no_variable | s.reference_only) return nullptr;
+  const uintptr_t base = uintptr_t(t->expression_base), at = uintptr_t(code);
+  if (at < base || at - base > t->expression_size || length > t->expression_size - (at - base))
+    return nullptr;
+  const CompiledProgram* p = FindOrCompile(*t->expression_cache, t->expression_base,
+                                           uint32_t(at - base), length, (mode & 1) != 0);
+  // A variable without a record is reported by the walk.
+  if (p && p->max_variable >= 0 &&
+      size_t(p->max_variable) >= e.vm.variables.records.size())
+    return nullptr;
+  return p;
+}
 
 void Run(Engine& e, uint8_t mode, const uint8_t* code, uint32_t length) {
   EvaluatorState& s = e.vm.eval;
@@ -375,6 +51,10 @@ void Run(Engine& e, uint8_t mode, const uint8_t* code, uint32_t length) {
   s.indices[0] = 0;
   s.output_ref = 0;
   s.stack[0] = ValueSlot{0, 0.0, 0};
+  if (const CompiledProgram* p = CachedProgram(e, mode, code, length)) {
+    RunProgram(e, *e.vm.current->expression_cache, *p);
+    return;
+  }
   Walk w{e, s};
   uint32_t o = 0;
   while (o < length) {
@@ -427,17 +107,6 @@ int32_t EvaluateText(Engine& e, char* buffer, const uint8_t* code, uint32_t leng
 int32_t EvaluateTextReal(Engine& e, char* buffer, const uint8_t* code, uint32_t length) {
   Run(e, kModeTextReal, code, length);
   return CopyText(e, buffer);
-}
-
-IntEvaluator IntEvaluatorFor(uint32_t kind) {
-  return (kind == kExprReal || kind == kExprTextReal) ? EvaluateRealAsInteger : EvaluateInteger;
-}
-RealEvaluator RealEvaluatorFor(uint32_t kind) {
-  return (kind == kExprReal || kind == kExprTextReal) ? EvaluateReal : EvaluateIntegerAsReal;
-}
-RealEvaluator RealEvaluatorSecondFor(uint32_t) { return EvaluateReal; }
-TextEvaluator TextEvaluatorFor(uint32_t kind) {
-  return kind == kExprTextReal ? EvaluateTextReal : EvaluateText;
 }
 
 void SetNoVariableMode(Engine& e, bool on) {

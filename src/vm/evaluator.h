@@ -56,10 +56,18 @@ int32_t EvaluateTextReal(Engine& e, char* buffer, const uint8_t* code, uint32_t 
 using IntEvaluator = int64_t (*)(Engine&, const uint8_t*, uint32_t);
 using RealEvaluator = double (*)(Engine&, const uint8_t*, uint32_t);
 using TextEvaluator = int32_t (*)(Engine&, char*, const uint8_t*, uint32_t);
-IntEvaluator IntEvaluatorFor(uint32_t kind);
-RealEvaluator RealEvaluatorFor(uint32_t kind);        // first double table
-RealEvaluator RealEvaluatorSecondFor(uint32_t kind);  // always EvaluateReal
-TextEvaluator TextEvaluatorFor(uint32_t kind);
+inline IntEvaluator IntEvaluatorFor(uint32_t kind) {
+  return (kind == kExprReal || kind == kExprTextReal) ? EvaluateRealAsInteger : EvaluateInteger;
+}
+// The first double table.
+inline RealEvaluator RealEvaluatorFor(uint32_t kind) {
+  return (kind == kExprReal || kind == kExprTextReal) ? EvaluateReal : EvaluateIntegerAsReal;
+}
+// The second double table: always EvaluateReal.
+inline RealEvaluator RealEvaluatorSecondFor(uint32_t) { return EvaluateReal; }
+inline TextEvaluator TextEvaluatorFor(uint32_t kind) {
+  return kind == kExprTextReal ? EvaluateTextReal : EvaluateText;
+}
 
 void SetNoVariableMode(Engine& e, bool on);
 void SetReferenceOnly(Engine& e, bool on);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vm/bytecode.h"
+#include "vm/expression_cache.h"
 #include "vm/script_thread.h"
 
 namespace vt {
@@ -43,6 +44,9 @@ struct ScriptImage {
   const uint8_t* expressions = nullptr;
   uint32_t expression_size = 0;
   const uint8_t* line_numbers = nullptr;
+  // Expressions decoded at their first evaluation; dropped with the image, so a reloaded
+  // stream starts with an empty cache.
+  ExpressionCache expression_cache;
 };
 
 struct LabelEntry {

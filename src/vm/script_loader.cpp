@@ -347,6 +347,7 @@ void BindScript(Engine& e, ScriptThread& t, int32_t n) {
     t.arg_records = nullptr;
     t.expression_base = nullptr;
     t.expression_size = 0;
+    t.expression_cache = nullptr;
     t.line_numbers = nullptr;
     t.instruction_count = 0;
     return;
@@ -356,6 +357,7 @@ void BindScript(Engine& e, ScriptThread& t, int32_t n) {
   t.arg_records = im->arg_records.data();
   t.expression_base = im->expressions;
   t.expression_size = im->expression_size;
+  t.expression_cache = &im->expression_cache;
   t.line_numbers = im->line_numbers;
   t.instruction_count = im->instruction_count;
 }

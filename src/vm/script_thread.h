@@ -7,6 +7,7 @@
 namespace vt {
 
 struct Engine;
+struct ExpressionCache;
 using CommandHandler = int (*)(Engine&);
 
 inline constexpr int kStackLevels = 64;  // 63 usable levels; the 64th is error kErrNestingTooDeep
@@ -58,6 +59,7 @@ struct ScriptThread {
   const uint8_t* const* arg_records = nullptr;
   const uint8_t* expression_base = nullptr;
   uint32_t expression_size = 0;
+  ExpressionCache* expression_cache = nullptr;  // the image's pre-decoded expressions
   const uint8_t* line_numbers = nullptr;
   uint32_t instruction_count = 0;  // bounds every pc before it is used
   uint16_t script = 0;

@@ -170,12 +170,12 @@ int ResizeVector(Engine& e, int32_t n, int64_t k) {
 namespace {
 
 int64_t* IntSlot(Engine& e, int32_t n, int32_t element) {
-  if (!ElementInRange(e, n, element)) return nullptr;
+  if (!ElementInRangeIn(e.vm.variables, n, element)) return nullptr;
   VariableRecord& r = e.vm.variables.records[n];
   return r.type == kTypeInt ? &r.ints[element] : nullptr;
 }
 double* RealSlot(Engine& e, int32_t n, int32_t element) {
-  if (!ElementInRange(e, n, element)) return nullptr;
+  if (!ElementInRangeIn(e.vm.variables, n, element)) return nullptr;
   VariableRecord& r = e.vm.variables.records[n];
   return r.type == kTypeReal ? &r.reals[element] : nullptr;
 }
@@ -193,11 +193,20 @@ RealAssignFn RealOp() {
   };
 }
 
-// =, +=, -=, *= and /= are the operators of every numeric argument: they wrap, and /= 0 keeps
-// the value.
+// =, +=, -=, *= and /= are the operators of every numeric argument (ApplyOperator without
+// bounds, spelled out so each table entry is a few instructions): they wrap, and /= 0 keeps the
+// value.
 template <uint8_t kOp>
 struct IArith {
-  int64_t operator()(int64_t a, int64_t v) const { return ApplyOperator(kOp, a, v); }
+  int64_t operator()(int64_t a, int64_t v) const {
+    switch (kOp) {
+      case kValueSet: return v;
+      case kValueAdd: return WrapAdd(a, v);
+      case kValueSub: return WrapSub(a, v);
+      case kValueMul: return WrapMul(a, v);
+      default: return v == 0 ? a : WrapDiv(a, v);  // kValueDiv
+    }
+  }
 };
 // %= 0 keeps the value too; otherwise the evaluator's remainder (0 for -1, whose quotient may not
 // exist).

@@ -32,12 +32,17 @@ struct VariableTable {
 };
 
 // The record of variable n, or null when n is outside the table.
-VariableRecord* FindVariable(Engine& e, int64_t n);
 inline VariableRecord* FindVariableIn(VariableTable& t, int64_t n) {
   return (n >= 0 && uint64_t(n) < t.records.size()) ? &t.records[size_t(n)] : nullptr;
 }
+VariableRecord* FindVariable(Engine& e, int64_t n);
 // True when e is a valid element index of variable n.
 bool ElementInRange(Engine& e, int64_t n, int64_t element);
+// The same on the table itself (inline, for the assignment operators).
+inline bool ElementInRangeIn(VariableTable& t, int64_t n, int64_t element) {
+  VariableRecord* r = FindVariableIn(t, n);
+  return r && element >= 0 && element < r->element_count;
+}
 
 // Reads: 0 / 0.0 / null when out of range. System values (n < 1000) are computed.
 int64_t GetIntElement(Engine& e, int32_t n, int32_t element);

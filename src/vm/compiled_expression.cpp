@@ -1,0 +1,287 @@
+// The executor of pre-decoded expression programs. Every operation knows its stack slot and
+// context, so there is no stream parsing and no stack check; each operation jumps straight to
+// the next one's code (threaded dispatch, a GNU extension both our compilers have).
+// The common cases (integer variables, numeric operators, one-dimensional elements) are handled
+// inline; texts, system values and errors go through the token walk's own helpers, so both paths
+// give the same values, work areas and error reports.
+#include "vm/expression_cache.h"
+
+#include "vm/compiled_ops.h"
+
+#include "engine/engine.h"
+#include "vm/evaluator_walk.h"
+
+namespace vt {
+namespace {
+
+using eval_detail::Walk;
+
+// The walk's Load, kept out of line so the inline case below stays small.
+[[gnu::noinline]] bool LoadByWalk(Walk& w, ValueSlot& slot, int32_t n, VariableRecord& r,
+                                  int64_t el, bool ic) {
+  return w.Load(slot, n, r, el, ic);
+}
+
+// Loads element el of variable n: numbers of user variables inline, the rest by the walk.
+inline bool LoadElement(Walk& w, ValueSlot& slot, int32_t n, VariableRecord& r, int64_t el,
+                        bool ic) {
+  if (n >= kFirstUserVariable && el >= 0 && el < r.element_count) {
+    if (r.type == kTypeInt) {
+      slot.str = 0;
+      int64_t v = r.ints[size_t(el)];
+      if (ic) slot.i = v; else slot.d = double(v);
+      return true;
+    }
+    if (r.type == kTypeReal) {
+      slot.str = 0;
+      double v = r.reals[size_t(el)];
+      if (ic) slot.i = TruncateToInt(v); else slot.d = v;
+      return true;
+    }
+  }
+  return LoadByWalk(w, slot, n, r, el, ic);
+}
+
+// Closes an element reference: the same steps as the walk's CloseArray.
+bool Close(Walk& w, EvaluatorState& s, VariableRecord* recs, const CompiledOp& x, bool ic) {
+  const uint16_t start = x.slot;
+  const int count = x.count;
+  for (int k = 0; k < count; ++k) {
+    const ValueSlot& v = s.stack[start + 1 + k];
+    if (v.str) {
+      s.top = uint16_t(start + 1 + count);
+      return w.Fail(kErrTextNumberMixed);
+    }
+    s.indices[k] = v.i;
+  }
+  s.index_count = uint8_t(count);
+  const int32_t n = x.var;
+  s.last_variable = n;
+  VariableRecord& r = recs[n];
+  int64_t flat = 0;
+  if (count == 1 && r.dim_count == 1) {
+    uint32_t idx = uint32_t(s.indices[0]);
+    if (idx >= uint32_t(r.dims[0])) {
+      s.top = uint16_t(start + 1);
+      return w.Fail(kErrIndexOutOfRange);
+    }
+    flat = idx;
+  } else {
+    for (int k = 0; k < kMaxDimensions && (k < count || k < r.dim_count); ++k) {
+      uint32_t idx = k < count ? uint32_t(s.indices[k]) : 0;
+      uint32_t dim = k < r.dim_count ? uint32_t(r.dims[k]) : 0;
+      if (k < count && idx >= dim) {
+        s.top = uint16_t(start + 1);
+        return w.Fail(kErrIndexOutOfRange);
+      }
+      if (k < r.dim_count) flat = flat * int64_t(r.dims[k]) + idx;
+    }
+  }
+  s.last_element = flat;
+  return LoadElement(w, s.stack[start], n, r, flat, ic);
+}
+
+// The walk's own step for operations that meet a text or need its helpers: the stack height
+// is set to what the walk would have before the token.
+inline bool Slow(Walk& w, EvaluatorState& s, uint16_t top_before, uint8_t token, bool ic) {
+  s.top = top_before;
+  switch (token) {
+    case kOpToText: return w.ToText(ic);
+    case kOpToNumber: return w.ToNumber(ic);
+    default: return w.Binary(token, ic);
+  }
+}
+
+// The right operand of a fused variable form: the plain variable loaded as the walk would.
+inline bool LoadRight(Walk& w, EvaluatorState& s, VariableRecord* recs, const CompiledOp& x,
+                      ValueSlot& b) {
+  s.last_variable = x.var;
+  s.last_element = 0;
+  return LoadElement(w, b, x.var, recs[x.var], 0, true);
+}
+
+}  // namespace
+
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wgnu-label-as-value"
+#endif
+
+void RunProgram(Engine& e, const ExpressionCache& cache, const CompiledProgram& prog) {
+  EvaluatorState& s = e.vm.eval;
+  Walk w{e, s};
+  VariableRecord* recs = e.vm.variables.records.data();
+  ValueSlot* st = s.stack;
+  const CompiledOp* x = cache.ops.data() + prog.first;
+
+  static void* const kLabels[kCoOpCount] = {
+      &&End, &&PushNumber, &&PushText, &&LoadInt, &&LoadReal, &&OpenArray, &&CloseInt,
+      &&CloseReal, &&Output, &&NegInt, &&NegReal, &&ToTextInt, &&ToTextReal, &&ToNumberInt,
+      &&ToNumberReal,
+#define VT_LABEL_FORMS(name) &&name, &&name##Imm, &&name##Var,
+      VT_INT_BINARY_OPS(VT_LABEL_FORMS)
+#undef VT_LABEL_FORMS
+      &&AddD, &&EqD, &&NeD, &&SubD, &&MulD, &&DivD, &&LtD, &&GtD, &&LeD, &&GeD, &&LeftD,
+      &&LogicAndD, &&LogicOrD};
+#define NEXT \
+  do { \
+    ++x; \
+    goto *kLabels[x->op]; \
+  } while (0)
+#define A (st[x->slot])
+#define B (st[x->slot + 1])
+
+  goto *kLabels[x->op];
+
+PushNumber:
+  A.i = x->i;
+  A.d = x->d;
+  A.str = 0;
+  NEXT;
+PushText:
+  if (!w.MakeString(A, cache.texts.data() + x->text, size_t(x->var))) {
+    s.top = x->slot;
+    return;
+  }
+  NEXT;
+LoadInt:
+LoadReal:
+  s.last_variable = x->var;
+  s.last_element = 0;
+  if (!LoadElement(w, A, x->var, recs[x->var], 0, x->op == kCoLoadInt)) {
+    s.top = uint16_t(x->slot + 1);
+    return;
+  }
+  NEXT;
+OpenArray:
+  s.last_variable = x->var;
+  s.last_element = 0;
+  A.i = 0;
+  A.d = 0.0;
+  A.str = 0;
+  NEXT;
+CloseInt:
+CloseReal:
+  if (!Close(w, s, recs, *x, x->op == kCoCloseInt)) return;
+  NEXT;
+Output:
+  s.last_variable = x->var;
+  s.last_element = 0;
+  s.output_ref = 1;
+  A.i = 0;
+  A.d = 0.0;
+  A.str = 0;
+  NEXT;
+NegInt:
+  A.i = WrapNeg(A.i);
+  NEXT;
+NegReal:
+  A.d = -A.d;
+  NEXT;
+ToNumberInt:
+ToNumberReal:
+  if (!A.str) NEXT;
+ToTextInt:
+ToTextReal:
+  if (!Slow(w, s, uint16_t(x->slot + 1), x->token,
+            x->op == kCoToTextInt || x->op == kCoToNumberInt))
+    return;
+  NEXT;
+
+  // Integer operators: the plain form, then the constant and variable forms, which first put
+  // the right operand into its slot as the push would have.
+#define VT_INT_OP(name, expr, texty) \
+  name##Imm: \
+  B.i = x->i; \
+  B.d = x->d; \
+  B.str = 0; \
+  goto name; \
+  name##Var: \
+  if (!LoadRight(w, s, recs, *x, B)) { \
+    s.top = uint16_t(x->slot + 2); \
+    return; \
+  } \
+  name: \
+  if (texty && (A.str | B.str) != 0) { \
+    if (!Slow(w, s, uint16_t(x->slot + 2), x->token, true)) return; \
+    NEXT; \
+  } \
+  { \
+    const int64_t p = A.i, q = B.i; \
+    A.i = (expr); \
+  } \
+  NEXT;
+
+  VT_INT_OP(AddI, WrapAdd(p, q), true)
+  VT_INT_OP(EqI, int64_t(p == q), true)
+  VT_INT_OP(NeI, int64_t(p != q), true)
+  VT_INT_OP(SubI, WrapSub(p, q), false)
+  VT_INT_OP(MulI, WrapMul(p, q), false)
+  VT_INT_OP(DivI, WrapDiv(p, q), false)
+  VT_INT_OP(ModI, WrapRem(p, q), false)
+  VT_INT_OP(LtI, int64_t(p < q), false)
+  VT_INT_OP(GtI, int64_t(p > q), false)
+  VT_INT_OP(LeI, int64_t(p <= q), false)
+  VT_INT_OP(GeI, int64_t(p >= q), false)
+  VT_INT_OP(AndI, p & q, false)
+  VT_INT_OP(OrI, p | q, false)
+  VT_INT_OP(XorI, p ^ q, false)
+  VT_INT_OP(LogicAndI, int64_t((p != 0) && (q != 0)), false)
+  VT_INT_OP(LogicOrI, int64_t((p != 0) || (q != 0)), false)
+#undef VT_INT_OP
+
+AddD:
+EqD:
+NeD: {
+  const double y = B.d;
+  if ((A.str | B.str) != 0) {
+    if (!Slow(w, s, uint16_t(x->slot + 2), x->token, false)) return;
+    NEXT;
+  }
+  A.d = x->op == kCoAddD ? A.d + y : x->op == kCoEqD ? double(!(A.d < y || A.d > y))
+                                                     : double(A.d < y || A.d > y);
+  NEXT;
+}
+SubD:
+  A.d = A.d - B.d;
+  NEXT;
+MulD:
+  A.d = A.d * B.d;
+  NEXT;
+DivD: {
+  const double y = B.d;
+  A.d = (y < 0.0 || y > 0.0) ? A.d / y : 0.0;
+  NEXT;
+}
+LtD:
+  A.d = !(A.d >= B.d);
+  NEXT;
+GtD:
+  A.d = A.d > B.d;
+  NEXT;
+LeD:
+  A.d = !(A.d > B.d);
+  NEXT;
+GeD:
+  A.d = A.d >= B.d;
+  NEXT;
+LeftD:
+  NEXT;
+LogicAndD: {
+  const double y = B.d;
+  A.d = (A.d < 0.0 || A.d > 0.0) && (y < 0.0 || y > 0.0);
+  NEXT;
+}
+LogicOrD: {
+  const double y = B.d;
+  A.d = (A.d < 0.0 || A.d > 0.0) || (y < 0.0 || y > 0.0);
+  NEXT;
+}
+End:
+  s.top = prog.final_top;
+  s.array_depth = prog.final_depth;
+#undef NEXT
+#undef A
+#undef B
+}
+
+}  // namespace vt
