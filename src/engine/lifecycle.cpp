@@ -18,6 +18,7 @@
 #include "engine/environment_report.h"
 #include "engine/engine.h"
 #include "engine/single_instance.h"
+#include "engine/startup_hints.h"
 #include "graphics/graphics.h"
 #include "input/input.h"
 #include "input/input_script.h"
@@ -314,6 +315,8 @@ int RunEngineProcess(Engine& e) {
   int started = StartEngine(e);
   if (started == 0) RunMainLoop(e, &lock);
   ShutdownEngine(e);
+  if (started == 0) WarnUntakenScreenshots(e);
+  if (started != 0 && !e.life.ended_by_switch) PrintStartupHint(e);
   // A start-up cut short by an error (not by a switch that ends the run on purpose) fails.
   if (started != 0 && !e.life.ended_by_switch) return 1;
   return ExitStatus(e);

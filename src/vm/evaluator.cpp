@@ -209,7 +209,13 @@ struct Walk {
     for (int k = 0; k < kMaxDimensions && (k < count || k < r->dim_count); ++k) {
       uint32_t idx = k < count ? uint32_t(s.indices[k]) : 0;
       uint32_t dim = k < r->dim_count ? uint32_t(r->dims[k]) : 0;
-      if (k < count && idx >= dim) return Fail(kErrIndexOutOfRange);
+      if (k < count && idx >= dim) {
+        // The report names the array as the disassembler does, the index and the size.
+        ReportScriptErrorNamed(e, kErrIndexOutOfRange, true,
+                               {{"ARRAY", "var" + std::to_string(n)}, {"INDEX", int64_t(s.indices[k])},
+                                {"SIZE", int64_t(dim)}});
+        return false;
+      }
       if (k < r->dim_count) flat = flat * int64_t(r->dims[k]) + idx;
     }
     s.last_element = flat;
