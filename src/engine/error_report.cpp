@@ -85,11 +85,14 @@ void ShowErrorDialog(Engine& e, const std::string& text, const char* caption) {
   // A window's dialog is not on the terminal the author started the game from; a headless
   // host prints its boxes itself.
   if (!e.host->IsHeadless()) std::fprintf(stderr, "veltan: [%s]\n%s\n", caption, utf8.c_str());
-  // The edit button leaves the dialog open: ask again until the player leaves.
+  // The edit button leaves the dialog open: ask again until the player leaves. Once the editor
+  // is open, the dialog's default is Exit: a host that cannot show the dialog answers with the
+  // default, and must not start the editor again and again.
   for (int rounds = 0; rounds < 16; ++rounds) {
     int id = e.host->ShowMessageBox(caption, utf8, buttons, MessageBoxIcon::Error);
     if (id != kButtonEdit) break;
     OpenEditor(e);
+    for (MessageBoxButton& b : buttons) b.is_default = b.id == kButtonExit;
   }
 }
 
