@@ -3,12 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/build_info.h"
 #include "engine/engine.h"
 #include "engine/environment_report.h"
 #include "engine/lifecycle.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
+  // --help and --version answer before any window, game or lock is touched.
+  std::string information;
+  if (vt::InformationRequest(args, information)) {
+    std::fputs(information.c_str(), stdout);
+    return 0;
+  }
   bool headless = false;
   for (auto& a : args)
     if (a == "--headless") headless = true;
@@ -29,9 +36,8 @@ int main(int argc, char** argv) {
   vt::Engine engine(*host);
   std::string error;
   if (!vt::ParseCommandLine(engine, args, error)) {
-    std::fprintf(stderr, "veltan: %s\nusage: veltan [--game DIR] [--headless] [--max-frames N] "
-                 "[--screenshot FRAME:FILE] [--watchdog SECONDS] [--report] [/info] [/vtcfg]\n"
-                 "       [--input-script FILE] [--record-input FILE]\n", error.c_str());
+    std::fprintf(stderr, "veltan: %s\n%sveltan --help lists every option\n", error.c_str(),
+                 vt::EngineUsageText().substr(0, vt::EngineUsageText().find('\n') + 1).c_str());
     return 2;
   }
   if (report) return vt::PrintEnvironmentReport(engine);

@@ -64,7 +64,7 @@ bool IsDevelopmentLayout(Engine& e) {
   return std::filesystem::is_regular_file(std::filesystem::path(e.options.game_dir) / kCompilerPath, ec);
 }
 
-int RunCompiler(Engine& e) {
+int RunCompiler(Engine& e, const std::string& error_output) {
   SharedMemory control;
   if (!control.Create(CompilerLinkName(1, CurrentProcessId()), kLinkControlSize)) {
     ShowLinkMessage(e, "VEL-TANコンパイラとデータ通信が出来ませんでした。");
@@ -77,6 +77,7 @@ int RunCompiler(Engine& e) {
 
   std::string program = (std::filesystem::path(e.options.game_dir) / kCompilerPath).string();
   ChildProcess compiler;
+  compiler.SetErrorOutput(error_output);
   if (!compiler.Start(program, {kCompilerArgument}, e.options.game_dir.empty() ? "." : e.options.game_dir)) {
     ShowLinkMessage(e, "VEL-TANコンパイラを起動できませんでした。");
     return 1;

@@ -39,6 +39,7 @@ bool IsDevelopmentLayout(Engine& e);
 
 // Runs the compiler and takes its files: 0 continue start-up, 1 end quietly (compile errors,
 // the compiler gone without an answer), -1 after the communication error message.
-int RunCompiler(Engine& e);
+// With `error_output`, the compiler's messages go into that file instead of standard error.
+int RunCompiler(Engine& e, const std::string& error_output = "");
 
 }  // namespace vt

@@ -36,6 +36,8 @@ struct EngineOptions {
   int64_t watchdog_ms = 5000;
   // Host path of a 16-bit stereo WAV receiving everything the audio mixer produces ("" = none).
   std::string audio_capture;
+  // Development layout: recompile and restart the game when a source changes (--watch).
+  bool watch = false;
 };
 
 // Process-wide lifecycle values of the engine.

@@ -1,4 +1,5 @@
 // The built-in message texts, the message file "vtbin\vte.vbn" and the safe formatter.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +98,11 @@ bool ParseErrorMessages(const uint8_t* data, size_t size, ErrorState& state) {
     if (!r.CString(text)) return false;
     records.emplace_back(code, std::move(text));
   }
+  // An English message file gets English section labels beside the fixed Japanese ones.
+  bool ascii = !records.empty();
+  for (auto& record : records)
+    for (char c : record.second) ascii &= uint8_t(c) < 0x80;
+  state.english_labels = ascii;
   state.file_messages = std::move(records);
   return true;
 }
@@ -112,7 +118,37 @@ int LoadErrorMessages(Engine& e) {
   return 0;
 }
 
-std::string FormatMessage(std::string_view fmt, ErrorArgs args) {
+namespace {
+
+// A named placeholder "%NAME%" (capital letters, digits and "_", starting with a letter) at
+// `at`: its length including both signs, or 0 when the text there is not one.
+size_t NamedPlaceholderLength(std::string_view fmt, size_t at) {
+  size_t i = at + 1;
+  if (i >= fmt.size() || fmt[i] < 'A' || fmt[i] > 'Z') return 0;
+  while (i < fmt.size() && ((fmt[i] >= 'A' && fmt[i] <= 'Z') || (fmt[i] >= '0' && fmt[i] <= '9') || fmt[i] == '_'))
+    ++i;
+  return i < fmt.size() && fmt[i] == '%' ? i + 1 - at : 0;
+}
+
+std::string ArgText(const ErrorArg& arg) {
+  return arg.is_text ? std::string(arg.text) : std::to_string(arg.number);
+}
+
+// Reads a decimal field of a conversion, capped so that a message file cannot ask for a
+// gigabyte of padding.
+std::string DecimalField(std::string_view fmt, size_t& i) {
+  int value = 0;
+  bool any = false;
+  while (i < fmt.size() && std::isdigit(uint8_t(fmt[i]))) {
+    value = std::min(value * 10 + (fmt[i++] - '0'), 1000);
+    any = true;
+  }
+  return any ? std::to_string(std::min(value, 255)) : "";
+}
+
+}  // namespace
+
+std::string FormatMessage(std::string_view fmt, ErrorArgs args, NamedErrorArgs named) {
   std::string out;
   auto next = args.begin();
   for (size_t i = 0; i < fmt.size(); ++i) {
@@ -123,12 +159,26 @@ std::string FormatMessage(std::string_view fmt, ErrorArgs args) {
       continue;
     }
     if (c != '%') { out += c; continue; }
+    // Named placeholders take the caller's value as plain text: it is never scanned again.
+    if (size_t length = NamedPlaceholderLength(fmt, i)) {
+      std::string_view name = fmt.substr(i + 1, length - 2);
+      const NamedErrorArg* found = nullptr;
+      for (const NamedErrorArg& a : named)
+        if (a.name == name) found = &a;
+      out += found ? ArgText(found->value) : "?";
+      i += length - 1;
+      continue;
+    }
     // Flags, width and precision are kept; length modifiers are dropped since every value
     // travels as 64 bits.
     size_t start = i++;
     std::string spec = "%";
     while (i < fmt.size() && std::strchr("-+ #0", fmt[i])) spec += fmt[i++];
-    while (i < fmt.size() && (std::isdigit(uint8_t(fmt[i])) || fmt[i] == '.')) spec += fmt[i++];
+    spec += DecimalField(fmt, i);
+    if (i < fmt.size() && fmt[i] == '.') {
+      ++i;
+      spec += "." + DecimalField(fmt, i);
+    }
     while (i < fmt.size() && std::strchr("hlLqjzt", fmt[i])) ++i;
     if (i >= fmt.size()) { out.append(fmt.substr(start)); break; }
     char conv = fmt[i];
@@ -139,10 +189,14 @@ std::string FormatMessage(std::string_view fmt, ErrorArgs args) {
     long long number = arg ? (arg->is_text ? std::atoll(text.c_str()) : arg->number) : 0;
     if (conv == 's' && arg && !arg->is_text) text = std::to_string(number);
     int n = 0;
-    std::vector<char> buf(256 + text.size());
+    std::vector<char> buf(512 + text.size());
     switch (conv) {
       case 's': n = std::snprintf(buf.data(), buf.size(), (spec + 's').c_str(), text.c_str()); break;
-      case 'c': n = std::snprintf(buf.data(), buf.size(), (spec + 'c').c_str(), int(number)); break;
+      case 'c':
+        // A zero byte would cut the text short wherever it is printed.
+        if (uint8_t(number) == 0) continue;
+        n = std::snprintf(buf.data(), buf.size(), (spec + 'c').c_str(), int(number));
+        break;
       case 'f': case 'g': case 'e':
         n = std::snprintf(buf.data(), buf.size(), (spec + conv).c_str(), double(number));
         break;

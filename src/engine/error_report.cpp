@@ -8,6 +8,7 @@
 #include "common/sjis.h"
 #include "engine/engine.h"
 #include "engine/error_codes.h"
+#include "platform/files.h"
 #include "vm/script_location.h"
 
 namespace vt {
@@ -22,11 +23,19 @@ std::string BaseName(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-void OpenEditor(Engine& e) {
-  // The script's path in the game folder, in host form.
+// The host path of the failing script's source in the game folder, or "" when there is no
+// such file (a released game carries no sources): an editor is never started on nothing.
+std::string EditableSourcePath(const Engine& e) {
+  if (e.errors.error_file.empty()) return "";
   std::string file = SjisToUtf8Lossy(e.errors.error_file);
   std::replace(file.begin(), file.end(), '\\', '/');
   std::string path = e.options.game_dir + file;
+  return GetFileKind(path) == FileKind::File ? path : "";
+}
+
+void OpenEditor(Engine& e) {
+  std::string path = EditableSourcePath(e);
+  if (path.empty()) return;
   std::string program = e.host->FindAssociatedProgram(path);
   if (program.empty()) {
     e.host->OpenWithDefaultProgram(path);
@@ -69,19 +78,26 @@ void ShowErrorDialog(Engine& e, const std::string& text, const char* caption) {
   std::vector<MessageBoxButton> buttons;
   // Nobody sits at a headless run: its default answer must never start an editor.
   const bool offer_edit = e.config.debug_mode && !e.host->IsHeadless();
-  bool can_edit = !e.errors.error_file.empty();
+  bool can_edit = offer_edit && !EditableSourcePath(e).empty();
   if (offer_edit) buttons.push_back({kButtonEdit, "編集(&E)", can_edit, false, can_edit});
   buttons.push_back({kButtonExit, "終了(&X)", !(offer_edit && can_edit), true, true});
   std::string utf8 = SjisToUtf8Lossy(text);
-  // The edit button leaves the dialog open: ask again until the player leaves.
+  // A window's dialog is not on the terminal the author started the game from; a headless
+  // host prints its boxes itself.
+  if (!e.host->IsHeadless()) std::fprintf(stderr, "veltan: [%s]\n%s\n", caption, utf8.c_str());
+  // The edit button leaves the dialog open: ask again until the player leaves. Once the editor
+  // is open, the dialog's default is Exit: a host that cannot show the dialog answers with the
+  // default, and must not start the editor again and again.
   for (int rounds = 0; rounds < 16; ++rounds) {
     int id = e.host->ShowMessageBox(caption, utf8, buttons, MessageBoxIcon::Error);
     if (id != kButtonEdit) break;
     OpenEditor(e);
+    for (MessageBoxButton& b : buttons) b.is_default = b.id == kButtonExit;
   }
 }
 
-void Report(Engine& e, ErrorCode code, bool halt, bool with_location, bool plain, ErrorArgs args) {
+void Report(Engine& e, ErrorCode code, bool halt, bool with_location, bool plain, ErrorArgs args,
+            NamedErrorArgs named = {}) {
   ErrorState& s = e.errors;
   s.error_file.clear();
   s.error_line = 1;
@@ -90,14 +106,17 @@ void Report(Engine& e, ErrorCode code, bool halt, bool with_location, bool plain
   std::string file;
   int line = 0;
   if (with_location && CurrentScriptLocation(e, file, line)) {
-    composed = FormatMessage(Utf8ToSjisLossy("[対象ファイル]\n%s\n\n[場所]\n%d 行目\n\n[内容]\n\n"),
-                             {file, line});
+    // The compiled files carry no column, so the place is the line alone.
+    const char* prefix = s.english_labels
+        ? "[対象ファイル] (file)\n%s\n\n[場所] (place)\n%d 行目 (line %d)\n\n[内容] (message)\n\n"
+        : "[対象ファイル]\n%s\n\n[場所]\n%d 行目\n\n[内容]\n\n";
+    composed = FormatMessage(Utf8ToSjisLossy(prefix), {file, line, line});
     s.error_file = file;
     s.error_line = line;
   }
   // A plain text is its own format: run it through the formatter with no arguments so "%%"
   // reads as on every other path.
-  composed += plain ? FormatMessage(text, {}) : FormatMessage(text, args);
+  composed += plain ? FormatMessage(text, {}) : FormatMessage(text, args, named);
   if (halt) {
     e.life.quit_flag = 1;
     e.life.halted_by_error = true;
@@ -115,6 +134,21 @@ void ReportScriptError(Engine& e, ErrorCode code, bool halt, ErrorArgs args) { R
 void ReportError(Engine& e, ErrorCode code, bool halt, ErrorArgs args) { Report(e, code, halt, false, false, args); }
 void ReportScriptErrorPlain(Engine& e, ErrorCode code, bool halt) { Report(e, code, halt, true, true, {}); }
 void ReportErrorPlain(Engine& e, ErrorCode code, bool halt) { Report(e, code, halt, false, true, {}); }
+void ReportScriptErrorNamed(Engine& e, ErrorCode code, bool halt, NamedErrorArgs named) {
+  Report(e, code, halt, true, false, {}, named);
+}
+
+bool WarnOnce(Engine& e, std::string_view key, std::string_view utf8_text) {
+  std::vector<std::string>& warned = e.errors.warned;
+  if (std::find(warned.begin(), warned.end(), key) != warned.end()) return false;
+  warned.emplace_back(key);
+  std::string line = "veltan: warning: " + std::string(utf8_text);
+  std::string file;
+  int at = 0;
+  if (CurrentScriptLocation(e, file, at)) line += " (" + SjisToUtf8Lossy(file) + " line " + std::to_string(at) + ")";
+  std::fprintf(stderr, "%s\n", line.c_str());
+  return true;
+}
 
 std::string EditorParameters(std::string_view editor, std::string_view path_view, int line) {
   std::string path(path_view);

@@ -30,6 +30,14 @@ struct ErrorArg {
 };
 using ErrorArgs = std::initializer_list<ErrorArg>;
 
+// A named argument of a message: fills "%NAME%" in the text (docs/cli.md lists the names each
+// report passes). The value is inserted as it is, never read as a format.
+struct NamedErrorArg {
+  std::string_view name;
+  ErrorArg value;
+};
+using NamedErrorArgs = std::initializer_list<NamedErrorArg>;
+
 struct ErrorState {
   // Message file records (code, CP932 text); the built-in texts take precedence.
   std::vector<std::pair<ErrorCode, std::string>> file_messages;
@@ -41,6 +49,11 @@ struct ErrorState {
   // The last composed text (CP932).
   std::string last_text;
   ErrorCode last_code = 0;
+  // The message file is in English (every text plain ASCII): the Japanese section labels of a
+  // report get English ones beside them.
+  bool english_labels = false;
+  // Keys of the warnings already printed, so each is said once per run.
+  std::vector<std::string> warned;
 };
 
 // Where the running script stands; filled by the script machine so reports can name it.
@@ -55,6 +68,13 @@ void ReportScriptError(Engine& e, ErrorCode code, bool halt, ErrorArgs args = {}
 void ReportError(Engine& e, ErrorCode code, bool halt, ErrorArgs args = {});
 void ReportScriptErrorPlain(Engine& e, ErrorCode code, bool halt);
 void ReportErrorPlain(Engine& e, ErrorCode code, bool halt);
+// ReportScriptError with named arguments for the "%NAME%" placeholders of the text.
+void ReportScriptErrorNamed(Engine& e, ErrorCode code, bool halt, NamedErrorArgs named);
+
+// A problem that does not stop the game (a missing image, say): one line on standard error,
+// "veltan: warning: TEXT" followed by the running script's place when one is loaded, printed
+// once per `key` in a run. TEXT is UTF-8. Returns true when the line was printed.
+bool WarnOnce(Engine& e, std::string_view key, std::string_view utf8_text);
 
 // Loads "vtbin\vte.vbn": 0, or -1 when it cannot be opened (the opener reported it).
 int LoadErrorMessages(Engine& e);
@@ -64,8 +84,9 @@ bool ParseErrorMessages(const uint8_t* data, size_t size, ErrorState& state);
 // The text of a code: built-in table, then the message file, then the fallback text.
 std::string_view LookupErrorText(const ErrorState& state, ErrorCode code);
 // printf-style formatting that never reads an argument that was not passed: %s, %d, %i, %u,
-// %x, %X, %c and %% with flags and width; a missing argument formats as empty or 0.
-std::string FormatMessage(std::string_view format, ErrorArgs args);
+// %x, %X, %c and %% with flags, width and precision (both at most 255); a missing argument
+// formats as empty or 0. "%NAME%" takes the named argument NAME, or "?" when none was passed.
+std::string FormatMessage(std::string_view format, ErrorArgs args, NamedErrorArgs named = {});
 
 // The command line that starts `editor` (a program file name) at `line` of `path`:
 // the parameters part, starting with a space as the editor table has it.

@@ -18,6 +18,8 @@
 #include "engine/environment_report.h"
 #include "engine/engine.h"
 #include "engine/single_instance.h"
+#include "engine/startup_hints.h"
+#include "engine/watch_mode.h"
 #include "graphics/graphics.h"
 #include "input/input.h"
 #include "input/input_script.h"
@@ -117,6 +119,8 @@ bool ParseCommandLine(Engine& e, const std::vector<std::string>& args, std::stri
       if (!value(v) || !LoadInputScript(e, v, error)) return false;
     } else if (a == "--record-input") {
       if (!value(v) || !StartInputRecording(e, v, error)) return false;
+    } else if (a == "--watch") {
+      o.watch = true;
     } else if (a == "--audio-capture") {
       if (!value(o.audio_capture)) return false;
     } else if (a.rfind("--", 0) == 0) {
@@ -234,14 +238,17 @@ int StartEngine(Engine& e) {
   return 0;
 }
 
-void RunMainLoop(Engine& e, SingleInstance* instance) {
+void RunMainLoop(Engine& e, SingleInstance* instance, WatchMode* watch) {
+  // Between two frames the watch mode may recompile and restart the game; a new game that
+  // cannot load ends the run.
+  auto watch_step = [&] { return watch && WatchStep(e, *watch) < 0; };
   if (e.config.script_thread == 1) {
     // The dedicated engine thread runs the frame step back to back; the main thread pumps.
     std::mutex m;
     std::condition_variable cv;
     std::atomic<bool> done{false};
     std::thread engine_thread([&] {
-      while (FrameTick(e) == 0) {}
+      while (FrameTick(e) == 0 && !watch_step()) {}
       std::lock_guard<std::mutex> lock(m);
       done = true;
       cv.notify_all();
@@ -266,7 +273,7 @@ void RunMainLoop(Engine& e, SingleInstance* instance) {
     if (instance && instance->PollRaiseRequest()) e.host->RaiseMainWindow();
     if (e.life.quit_flag) {
       RequestQuit(e);
-    } else if (FrameTick(e) != 0) {
+    } else if (FrameTick(e) != 0 || watch_step()) {
       RequestQuit(e);
     }
     PumpEvents(e);
@@ -312,8 +319,12 @@ int RunEngineProcess(Engine& e) {
   if (DetectEmbeddedData(e) != 0) return 1;
   if (e.bundle.data.screen_saver && HandleScreenSaverSwitches(e) != 0) return 0;
   int started = StartEngine(e);
-  if (started == 0) RunMainLoop(e, &lock);
+  WatchMode watch;
+  if (started == 0 && e.options.watch) StartWatching(e, watch);
+  if (started == 0) RunMainLoop(e, &lock, watch.active ? &watch : nullptr);
   ShutdownEngine(e);
+  if (started == 0) WarnUntakenScreenshots(e);
+  if (started != 0 && !e.life.ended_by_switch) PrintStartupHint(e);
   // A start-up cut short by an error (not by a switch that ends the run on purpose) fails.
   if (started != 0 && !e.life.ended_by_switch) return 1;
   return ExitStatus(e);

@@ -13,8 +13,10 @@ bool ParseCommandLine(Engine& e, const std::vector<std::string>& args, std::stri
 // Brings every subsystem up. 0: run the main loop; otherwise skip it and shut down.
 int StartEngine(Engine& e);
 // Runs the main loop until the window is gone.
+// With `watch`, source changes recompile and restart the game between frames.
 class SingleInstance;
-void RunMainLoop(Engine& e, SingleInstance* instance = nullptr);
+struct WatchMode;
+void RunMainLoop(Engine& e, SingleInstance* instance = nullptr, WatchMode* watch = nullptr);
 // Tears every subsystem down in order; starts a new copy when a restart was requested.
 void ShutdownEngine(Engine& e);
 // The process exit status: 0 normal end, 1 ended by an error with the halt flag, 3 frame limit.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/bytes.h"
+#include "common/sjis.h"
 #include "engine/engine.h"
 #include "engine/error_codes.h"
 #include "engine/error_report.h"
@@ -90,6 +91,9 @@ int LoadImage(Engine& e, DecodedImage& image, const std::string& name) {
   int r = ResolveMediaName(e, file, resolved, name, 0);
   if (r < 0) return -1;
   if (r == 1) {
+    // The game goes on with an empty layer, as it always has; the author hears of it once.
+    WarnOnce(e, "image:" + name, "image \"" + SjisToUtf8Lossy(name) +
+             "\" not found (no loose file or pack entry under any image extension); the layer stays empty");
     MakeEmptyImage(e, image);
     return 0;
   }

@@ -32,6 +32,9 @@ class ChildProcess {
   // Starts `program` (a path, not searched for) with `args` after it, in `working_folder`
   // ("" keeps ours); false when it could not be started.
   bool Start(const std::string& program, const std::vector<std::string>& args, const std::string& working_folder);
+  // Sends the program's standard error into the file at `path` (created or emptied, mode 0600,
+  // never through a symbolic link) instead of ours; call before Start. "" keeps ours.
+  void SetErrorOutput(const std::string& path) { error_output_ = path; }
   // True once the program has ended (it is then reaped); never blocks.
   bool HasExited();
   // Asks the program to end and waits until it has.
@@ -40,6 +43,7 @@ class ChildProcess {
  private:
   long id_ = -1;
   bool exited_ = false;
+  std::string error_output_;
 };
 
 }  // namespace vt

@@ -63,7 +63,7 @@ bool Close(Walk& w, EvaluatorState& s, VariableRecord* recs, const CompiledOp& x
     uint32_t idx = uint32_t(s.indices[0]);
     if (idx >= uint32_t(r.dims[0])) {
       s.top = uint16_t(start + 1);
-      return w.Fail(kErrIndexOutOfRange);
+      return w.FailIndex(n, s.indices[0], uint32_t(r.dims[0]));
     }
     flat = idx;
   } else {
@@ -72,7 +72,7 @@ bool Close(Walk& w, EvaluatorState& s, VariableRecord* recs, const CompiledOp& x
       uint32_t dim = k < r.dim_count ? uint32_t(r.dims[k]) : 0;
       if (k < count && idx >= dim) {
         s.top = uint16_t(start + 1);
-        return w.Fail(kErrIndexOutOfRange);
+        return w.FailIndex(n, s.indices[k], dim);
       }
       if (k < r.dim_count) flat = flat * int64_t(r.dims[k]) + idx;
     }

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "common/bytes.h"
 #include "common/sjis.h"
 #include "engine/engine.h"
 #include "engine/error_codes.h"
+#include "engine/error_report.h"
 #include "vm/arithmetic.h"
 
 namespace vt::eval_detail {
@@ -50,6 +52,15 @@ struct Walk {
 
   bool Fail(ErrorCode code) {
     ReportScriptError(e, code, true);
+    return false;
+  }
+
+  // An array index outside its dimension: the report names the array as the disassembler
+  // does, the index and the size. Kept out of line of the hot paths that call it.
+  [[gnu::noinline, gnu::cold]] bool FailIndex(int32_t variable, int64_t index, uint32_t size) {
+    ReportScriptErrorNamed(e, kErrIndexOutOfRange, true,
+                           {{"ARRAY", "var" + std::to_string(variable)}, {"INDEX", index},
+                            {"SIZE", int64_t(size)}});
     return false;
   }
 
@@ -214,7 +225,7 @@ struct Walk {
     for (int k = 0; k < kMaxDimensions && (k < count || k < r->dim_count); ++k) {
       uint32_t idx = k < count ? uint32_t(s.indices[k]) : 0;
       uint32_t dim = k < r->dim_count ? uint32_t(r->dims[k]) : 0;
-      if (k < count && idx >= dim) return Fail(kErrIndexOutOfRange);
+      if (k < count && idx >= dim) return FailIndex(n, s.indices[k], dim);
       if (k < r->dim_count) flat = flat * int64_t(r->dims[k]) + idx;
     }
     s.last_element = flat;

@@ -166,7 +166,8 @@ bool ReadSystemText(Engine& e, int32_t n, int32_t i, std::string& out) {
     case kSysDroppedFile: {
       auto& files = e.windows.dropped_files;
       if (i < 0 || size_t(i) >= files.size()) {
-        ReportScriptError(e, kErrIndexOutOfRange, true);
+        ReportScriptErrorNamed(e, kErrIndexOutOfRange, true,
+                               {{"ARRAY", "$dropped_file"}, {"INDEX", int64_t(i)}, {"SIZE", int64_t(files.size())}});
         return false;
       }
       out = files[size_t(i)];

@@ -1,6 +1,7 @@
 // The tools as an author meets them: help and version on every tool, vtpack's entry names
 // without -C, `vtcom new` making a game that compiles and runs, the editor grammars and the
 // reference in docs/language.md equal to what vtcom generates, and the message file's language.
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -121,12 +122,18 @@ TEST(ToolCommands, CheckedInFilesEqualWhatVtcomGenerates) {
   EXPECT_NE(reference.find("| `movie_play` | 56 | *not yet* |"), std::string::npos);
 }
 
-// The conversions of a printf-style text, in order ("%s%d").
+// The conversions of a printf-style text, in order ("%s%d"); named placeholders ("%ARRAY%")
+// may stand in any order, so they are left out.
 std::string Conversions(const std::string& text) {
   std::string out;
   for (size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] != '%') continue;
     if (text[i + 1] == '%') { ++i; continue; }
+    if (text[i + 1] >= 'A' && text[i + 1] <= 'Z') {
+      size_t end = i + 1;
+      while (end < text.size() && (std::isupper(uint8_t(text[end])) || std::isdigit(uint8_t(text[end])) || text[end] == '_')) ++end;
+      if (end < text.size() && text[end] == '%') { i = end; continue; }
+    }
     out += '%';
     out += text[i + 1];
   }

@@ -76,7 +76,7 @@ const std::vector<ErrorText>& EngineErrorTexts() {
       {105000, "Error 105000: the compiled scripts are of another version; compile the game again."},
       {105210, "Error 105210: the display mode could not be changed."},
       {106010, "Error 106010: out of memory unpacking [%s]."},
-      {107010, "Error 107010: the index {index} of the array {array} is outside its size {size}."},
+      {107010, "Error 107010: the index %INDEX% of the array %ARRAY% is outside its size %SIZE%."},
       {108010, "Error 108010: a variable is used that does not exist."},
       {108030, "Error 108030: the save file is not a save file of this engine."},
       {108040, "Error 108040: the save file is of another version."},

@@ -19,7 +19,7 @@ const std::map<int32_t, const char*>& JapaneseErrorTexts();
 
 // The placeholders of the array-index report that the engine fills when it reports the error
 // (docs/language.md): the array, the index that was given, the size of that dimension.
-inline constexpr const char* kArrayIndexPlaceholders[] = {"{array}", "{index}", "{size}"};
+inline constexpr const char* kArrayIndexPlaceholders[] = {"%ARRAY%", "%INDEX%", "%SIZE%"};
 // Texts for the errno values 0..36, indexed by the value.
 const std::vector<const char*>& ErrnoTexts();
 
