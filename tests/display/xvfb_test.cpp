@@ -108,6 +108,7 @@ TEST_F(Xvfb, SubWindowShowsItsOwnPicture) {
   spec.title = "sub";
   spec.width = 64;
   spec.height = 48;
+  spec.visible = true;
   ASSERT_TRUE(host->OpenSubWindow(1, spec));
   e->windows.windows[1].exists = 1;
   Settle();

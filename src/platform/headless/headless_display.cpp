@@ -85,8 +85,11 @@ bool HeadlessHost::OpenSubWindow(int window, const WindowSpec& spec) {
   return true;
 }
 
+// A closed window's record and last picture stay readable until the slot is used again.
 void HeadlessHost::CloseSubWindow(int window) {
-  if (window >= 1 && window <= 3) windows_[window] = WindowRecordOfHost{};
+  if (window < 1 || window > 3) return;
+  windows_[window].exists = false;
+  windows_[window].visible = false;
 }
 
 void HeadlessHost::SetTitleOf(int window, const std::string& utf8) {
@@ -180,7 +183,7 @@ void HeadlessHost::PresentSubWindow(int window, const uint32_t* pixels, int32_t 
 
 bool HeadlessHost::ReadBackSubWindow(int window, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
   const WindowRecordOfHost& r = windows_[window & 3];
-  if (!r.exists || r.picture.empty()) return false;
+  if (r.picture.empty()) return false;
   pixels = r.picture;
   width = r.picture_w;
   height = r.picture_h;
