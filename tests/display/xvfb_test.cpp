@@ -89,18 +89,30 @@ TEST_F(Xvfb, LetterboxedPictureSitsWhereTheScaledSizeSays) {
   const ClientArea a = MainClientArea(*e);
   ASSERT_EQ(a.picture_x, 240);
   ASSERT_EQ(a.picture_width, 1440);
-  ScreenFrame f = Frame();
-  PresentFrame(*e, 0, &f);
-  std::vector<uint32_t> px;
-  int32_t w = 0, h = 0;
-  ASSERT_TRUE(host->ReadBackWindow(px, w, h));
-  ASSERT_EQ(w, 1920);
-  ASSERT_EQ(h, 1080);
-  const size_t row = size_t(540) * size_t(w);
-  EXPECT_EQ(px[row + size_t(a.picture_x) - 1] & 0xFFFFFF, 0u);
-  EXPECT_EQ(px[row + size_t(a.picture_x)] & 0xFFFFFF, 0xFFFFFFu);
-  EXPECT_EQ(px[row + size_t(a.picture_x + a.picture_width) - 1] & 0xFFFFFF, 0xFFFFFFu);
-  EXPECT_EQ(px[row + size_t(a.picture_x + a.picture_width)] & 0xFFFFFF, 0u);
+  // The processor path, then the GPU path where this server has OpenGL.
+  for (bool gpu : {false, true}) {
+    SCOPED_TRACE(gpu ? "GPU" : "processor");
+    if (gpu) {
+      e->config.gpu_rendering = 1;
+      e->config.gpu_quality = 2;
+      if (InitPresentation(*e) != 0) GTEST_SKIP() << "no OpenGL 3.3 here";
+    }
+    ScreenFrame f = Frame();
+    PresentFrame(*e, 0, &f);
+    std::vector<uint32_t> px;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(host->ReadBackWindow(px, w, h));
+    ASSERT_EQ(w, 1920);
+    ASSERT_EQ(h, 1080);
+    const size_t row = size_t(540) * size_t(w);
+    EXPECT_EQ(px[row + size_t(a.picture_x) - 1] & 0xFFFFFF, 0u);
+    EXPECT_EQ(px[row + size_t(a.picture_x)] & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(px[row + size_t(a.picture_x + a.picture_width) / 2] & 0xFFFFFF, 0xFFFFFFu);
+    // The last column is lit (the GPU's filter blends it with the black beyond the image).
+    EXPECT_NE(px[row + size_t(a.picture_x + a.picture_width) - 1] & 0xFFFFFF, 0u);
+    EXPECT_EQ(px[row + size_t(a.picture_x + a.picture_width)] & 0xFFFFFF, 0u);
+  }
+  ShutdownPresentation(*e);
 }
 
 TEST_F(Xvfb, SubWindowShowsItsOwnPicture) {

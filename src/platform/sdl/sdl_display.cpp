@@ -71,9 +71,13 @@ bool SdlHost::SetMainFullScreen(FullScreenKind kind, const DisplayMode& mode) {
       }
     }
     if (!found || SDL_SetWindowDisplayMode(window_, &chosen) != 0) return false;
-    return SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) return false;
+    CoverDisplay(window_);
+    return true;
   }
-  return SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+  CoverDisplay(window_);
+  return true;
 }
 
 WindowFacts SdlHost::GetWindowFacts(int window) {

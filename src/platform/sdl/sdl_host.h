@@ -97,6 +97,9 @@ class SdlHost : public Host {
   int drag_window_ = -1;
   int drag_start_mouse_x_ = 0, drag_start_mouse_y_ = 0, drag_start_x_ = 0, drag_start_y_ = 0;
   void FollowDrag();
+  // X11 without a window manager ignores the full-screen request: the window is then placed
+  // over the whole display by hand (sdl_subwindows.cpp; nothing on other drivers).
+  void CoverDisplay(SDL_Window* window);
   SDL_Cursor* cursor_ = nullptr;  // the cursor in use that we made (system or colour)
   GlPresenter gl_;
   uint64_t counter_start_ = 0;

@@ -32,6 +32,30 @@ bool X11Window(SDL_Window* w, Display*& display, Window& window) {
 
 }  // namespace
 
+void SdlHost::CoverDisplay(SDL_Window* w) {
+#if VELTAN_HAVE_X11
+  Display* display = nullptr;
+  Window x = 0;
+  if (!X11Window(w, display, x)) return;
+  // A window manager announces itself on the root window; with one, it does the placing.
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool has_wm = check != None && XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                                    AnyPropertyType, &type, &format, &items, &after, &data) == Success &&
+                items > 0;
+  if (data) XFree(data);
+  if (has_wm) return;
+  SDL_Rect r;
+  if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(w), 0), &r) != 0) return;
+  XMoveResizeWindow(display, x, r.x, r.y, unsigned(r.w), unsigned(r.h));
+  XRaiseWindow(display, x);
+  XFlush(display);
+#endif
+}
+
 bool SdlHost::OpenSubWindow(int window, const WindowSpec& spec) {
   if (window < 1 || window > 3) return false;
   CloseSubWindow(window);
