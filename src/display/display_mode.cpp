@@ -6,7 +6,6 @@
 #include "common/sjis.h"
 #include "display/display.h"
 #include "display/scaling.h"
-#include "engine/debug_trace.h"
 #include "engine/engine.h"
 
 namespace vt {
@@ -29,7 +28,6 @@ void CentreCursor(Engine& e) {
 int EnterFullScreen(Engine& e) {
   DisplayState& d = e.display;
   const WindowState& w = e.windows.windows[0];
-  DebugTrace(e, "フルスクリーン処理開始します.");
   RefreshMonitors(e);
   d.monitor = MonitorOfWindow(e, 0);
   if (d.monitor < int(d.monitors.size()) && d.monitors[size_t(d.monitor)].width > 0) {
@@ -56,7 +54,6 @@ int EnterFullScreen(Engine& e) {
   DisplayMode mode{chosen.width, chosen.height, chosen.bits, 0};
   FullScreenKind kind = FullScreenKind::Desktop;
   if (!e.config.keep_desktop_mode) {
-    DebugTrace(e, "DirectX を使用せずにフルスクリーン切替処理開始します.");
     kind = FullScreenKind::ChangeMode;
     bool found = false;
     for (const DisplayMode& m : listed)
@@ -91,8 +88,6 @@ int EnterFullScreen(Engine& e) {
 
 void LeaveFullScreen(Engine& e) {
   DisplayState& d = e.display;
-  DebugTrace(e, "通常スクリーン切替処理開始します.");
-  DebugTrace(e, "DirectX を使用せずに通常スクリーン切替処理開始します.");
   e.host->SetMainFullScreen(FullScreenKind::Windowed, {});
   BackToWindowValues(e);
   // The window comes back with the size and place it had before.

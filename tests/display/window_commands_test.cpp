@@ -113,6 +113,27 @@ TEST_F(DisplayGame, HideAndCloseSubWindows) {
   EXPECT_FALSE(engine->life.halted_by_error);
 }
 
+TEST_F(DisplayGame, SubWindowEventsReachOnlyThatWindow) {
+  HostEvent move;
+  move.type = HostEvent::Type::MouseMove;
+  move.window = 1;
+  move.x = 5;
+  move.y = 6;
+  host.At(1100, move);
+  HostEvent close = move;
+  close.type = HostEvent::Type::CloseRequest;
+  host.At(1100, close);  // close mode 0: only recorded for the script
+  ASSERT_EQ(Run("window index: 1, title: \"One\", close_mode: 0\n", 15), 3);
+  const WindowState& w = engine->windows.windows[1];
+  EXPECT_EQ(w.cursor_x, 5);
+  EXPECT_EQ(w.cursor_y, 6);
+  EXPECT_EQ(w.outside_screen, 0);
+  EXPECT_EQ(engine->windows.close_requested, 1);
+  EXPECT_FALSE(engine->life.quit_flag && !engine->life.frame_limit_reached);
+  // The main window's cursor did not move to the sub-window's coordinates.
+  EXPECT_EQ(engine->input.cursor_client_x, 0);
+}
+
 TEST_F(DisplayGame, BadArgumentsGiveTheirErrors) {
   struct Case {
     const char* body;
