@@ -123,7 +123,8 @@ TEST_F(Xvfb, SubWindowShowsItsOwnPicture) {
   spec.visible = true;
   ASSERT_TRUE(host->OpenSubWindow(1, spec));
   e->windows.windows[1].exists = 1;
-  Settle();
+  // The server maps the window in its own time; a loaded machine may need a while.
+  for (int i = 0; i < 100 && !host->GetWindowFacts(1).visible; ++i) Settle();
   std::vector<uint32_t> sub(64 * 48, 0xFF00FF00u);
   sub[0] = 0xFFFF0000u;
   ScreenFrame f;
