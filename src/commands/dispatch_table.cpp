@@ -7,6 +7,7 @@
 #include <iterator>
 #include <utility>
 
+#include "commands/cursor_commands.h"
 #include "commands/dialog_commands.h"
 #include "commands/file_commands.h"
 #include "commands/input_commands.h"
@@ -19,6 +20,7 @@
 #include "commands/script_commands.h"
 #include "commands/sound_commands.h"
 #include "commands/system_commands.h"
+#include "commands/window_commands.h"
 #include "engine/engine.h"
 #include "text/message_window.h"
 #include "vm/command_args.h"
@@ -92,7 +94,7 @@ constexpr Slot kSlots[] = {
     {kCmdCheckOnly52, CheckOnlyCommand<kCmdCheckOnly52>},
     {kCmdCheckOnly53, CheckOnlyCommand<kCmdCheckOnly53>},
     {kCmdCheckOnly54, CheckOnlyCommand<kCmdCheckOnly54>},
-    {kCmdMouseCursor, DecodeOnly<kCmdMouseCursor>},
+    {kCmdMouseCursor, MouseCursorCommand},
     {kCmdMoviePlay, DecodeOnly<kCmdMoviePlay>},
     {kCmdMovieStop, DecodeOnly<kCmdMovieStop>},
     {kCmdMovieInfo, DecodeOnly<kCmdMovieInfo>},
@@ -124,9 +126,9 @@ constexpr Slot kSlots[] = {
     {kCmdVarEdit, VarEditCommand},
     {kCmdVarInfo, VarInfoCommand},
     {kCmdWait, WaitCommand},
-    {kCmdWindow, DecodeOnly<kCmdWindow>},
-    {kCmdWindowHide, DecodeOnly<kCmdWindowHide>},
-    {kCmdWindowInfo, DecodeOnly<kCmdWindowInfo>},
+    {kCmdWindow, WindowCommand},
+    {kCmdWindowHide, WindowHideCommand},
+    {kCmdWindowInfo, WindowInfoCommand},
     {kCmdMessageText, MessageTextCommand},
     {kCmdSequenceFrame, SequenceFrameCommand},
     {kCmdSequenceRelease, SequenceReleaseCommand},

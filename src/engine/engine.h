@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bundle/bundle_state.h"
+#include "display/display_state.h"
 #include "engine/error_report.h"
 #include "graphics/graphics_state.h"
 #include "input/input_state.h"
@@ -80,6 +81,7 @@ struct Engine {
   ResourceState resources;
   PackState packs;
   WindowSystemState windows;
+  DisplayState display;  // full screen, scaling, monitors, window properties and the cursor
   InputState input;
   VmState vm;
   SaveStaging saves;

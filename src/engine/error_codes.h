@@ -229,4 +229,14 @@ constexpr ErrorCode kErrMessageValueTooLong = 102030;
 // A byte in the text window's code queue that is no queue code.
 constexpr ErrorCode kErrBadMessageCode = 900010;
 
+// --- Windows and the display ------------------------------------------------------------------
+// A window argument out of range: the index, the z-order (3 on the main window) or the close mode.
+constexpr ErrorCode kErrWindowArgumentOutOfRange = 101310;
+// A window that does not exist yet is configured without a title.
+constexpr ErrorCode kErrWindowNeedsTitle = 101320;
+// WINDOW_HIDE on the main window.
+constexpr ErrorCode kErrHideMainWindow = 101330;
+// The display refused the full-screen mode change.
+constexpr ErrorCode kErrFullScreenRefused = 105210;
+
 }  // namespace vt

@@ -14,6 +14,7 @@
 
 #include "common/sjis.h"
 #include "devtools/compiler_link.h"
+#include "display/display.h"
 #include "engine/bundle_startup.h"
 #include "engine/environment_report.h"
 #include "engine/engine.h"
@@ -286,6 +287,7 @@ void ShutdownEngine(Engine& e) {
   StopWorkerPool(e);
   ShutdownPresentation(e);
   ShutdownScriptSystem(e);
+  ShutdownDisplay(e);
   if (e.windows.windows[0].exists == 1) {
     e.windows.windows[0].exists = 0;
     e.host->DestroyMainWindow();

@@ -78,10 +78,19 @@ void PollInput(Engine& e) {
 
   for (int i = 0; i < 4; ++i) {
     WindowState& w = ws.windows[i];
-    if (w.exists != 1 || i != 0) {
-      // Sub-windows have no place on this host yet: they read as outside.
-      if (w.exists != 1) w.cursor_x = w.cursor_y = 0;
+    if (w.exists != 1) {
+      w.cursor_x = w.cursor_y = 0;
       w.outside_screen = w.outside_window = 1;
+      continue;
+    }
+    if (i != 0) {
+      // A sub-window shows its screen 1:1: client pixels are logical coordinates.
+      const WindowRecord& r = e.display.windows[i];
+      w.cursor_x = r.cursor_x;
+      w.cursor_y = r.cursor_y;
+      w.outside_screen = !r.cursor_inside || w.cursor_x < 0 || w.cursor_y < 0 || w.cursor_x >= w.logical_width ||
+                         w.cursor_y >= w.logical_height;
+      w.outside_window = w.outside_screen;
       continue;
     }
     const PictureArea a = MainPictureArea(e);

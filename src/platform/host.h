@@ -38,6 +38,7 @@ struct HostEvent {
     JoystickRemoved, // joystick: the slot whose device went away
     JoystickAxis,    // joystick, axis (0 X, 1 Y), value: 0 (left/up) .. 0x7FFF (centre) .. 0xFFFF
     JoystickButton,  // joystick, button (0-31), pressed
+    Moved,           // the window moved: x, y of its client area on the desktop
   };
   Type type = Type::Quit;
   int x = 0, y = 0;
@@ -49,6 +50,7 @@ struct HostEvent {
   std::vector<std::string> files;
   std::string text;
   int side_key = 0;  // Key: the left/right code of shift, control or alt (0xA0-0xA5), else 0
+  int window = 0;    // the engine window (0-3) a window, mouse or close event belongs to
   int joystick = 0;
   int axis = 0;
   int value = 0;
@@ -99,6 +101,29 @@ enum class GpuResult : uint8_t {
   UploadFailed,    // the image could not be put into the texture
   DrawFailed,
 };
+
+// ---- Displays and the engine's windows (indices 0-3, 0 the main window).
+struct MonitorInfo {
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  int32_t bits_per_pixel = 32;
+};
+struct DisplayMode {
+  int32_t width = 0, height = 0, bits_per_pixel = 32, refresh_rate = 0;
+};
+enum class FullScreenKind : uint8_t { Windowed, ChangeMode, Desktop };
+// What a window is now, as the window system sees it.
+struct WindowFacts {
+  bool exists = false, visible = false, active = false, minimised = false, maximised = false;
+  int32_t x = 0, y = 0;                        // client area's top-left on the desktop
+  int32_t client_width = 0, client_height = 0;  // window points
+};
+enum class WindowOrder : uint8_t { Top, Topmost, Bottom, BehindMain };
+enum class WindowShow : uint8_t { Minimise, Restore, Maximise };
+// One rectangle of a window shape, in client pixels.
+struct ShapeRect {
+  int32_t x = 0, y = 0, width = 0, height = 0;
+};
+enum class CursorResult : uint8_t { Ok, NoBitmap, NoCursor };
 
 enum class MessageBoxIcon { None, Information, Warning, Error, Question };
 
@@ -198,6 +223,56 @@ class Host {
   // What the window shows now, BGRA rows top-down (tests and diagnostics). False when nothing
   // can be read back.
   virtual bool ReadBackWindow(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) = 0;
+
+  // ---- Displays and windows (defaults in host_defaults.cpp: one monitor from GetDesktopInfo, no
+  // sub-windows, nothing else changes). Sizes and positions are window points.
+  virtual std::vector<MonitorInfo> ListMonitors();
+  virtual std::vector<DisplayMode> ListDisplayModes(int monitor);
+  // The monitor holding the centre of an engine window (an index of ListMonitors).
+  virtual int MonitorOfWindow(int window) { return 0; }
+  // The main window to full screen on its monitor (ChangeMode switches that monitor to `mode`,
+  // Desktop keeps the desktop's mode) or back to a window. False when the switch failed; the
+  // window then stays as it was.
+  virtual bool SetMainFullScreen(FullScreenKind kind, const DisplayMode& mode) { return false; }
+  virtual WindowFacts GetWindowFacts(int window);
+  // Sub-windows 1-3: made (shown unless spec.visible is false) and closed.
+  virtual bool OpenSubWindow(int window, const WindowSpec& spec) { return false; }
+  virtual void CloseSubWindow(int window) {}
+  virtual void SetTitleOf(int window, const std::string& utf8);
+  virtual void ShowWindowOf(int window, bool visible);
+  virtual void MoveWindowOf(int window, int32_t x, int32_t y) {}
+  virtual void ResizeClientOf(int window, int32_t width, int32_t height) {}
+  virtual void SetWindowOrder(int window, WindowOrder order) {}
+  virtual void RaiseWindowOf(int window);
+  virtual void SetWindowShow(int window, WindowShow show) {}
+  virtual void SetWindowFrame(int window, bool resizable, bool maximise_box) {}
+  virtual void SetClientSizeLimits(int window, int32_t min_w, int32_t min_h, int32_t max_w, int32_t max_h) {}
+  // The window-manager attention hint: count 0 stops it.
+  virtual void FlashWindowOf(int window, int32_t count, int32_t interval_ms) {}
+  // Only the rectangles stay visible (and clickable); empty: the full rectangle again. False
+  // when the window system cannot shape windows.
+  virtual bool SetWindowShape(int window, int32_t width, int32_t height, const std::vector<ShapeRect>& rects) {
+    return false;
+  }
+  // Moves the window with the mouse while the left button stays down (the drag layer).
+  virtual void BeginWindowDrag(int window) {}
+  // A sub-window's picture, BGRA rows top-down, drawn 1:1 at its top-left; and read back.
+  virtual void PresentSubWindow(int window, const uint32_t* pixels, int32_t width, int32_t height) {}
+  virtual bool ReadBackSubWindow(int window, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
+    return false;
+  }
+  // ---- Cursors. Shapes: 0 arrow, 1 I-beam, 2 wait, 3 cross, 4 up arrow, 5 size NW-SE,
+  // 6 size NE-SW, 7 size W-E, 8 size N-S, 9 size all, 10 no, 11 hand, 12 arrow and wait, 13 help.
+  virtual void SetSystemCursor(int shape) {}
+  // A colour cursor from BGRA pixels with straight alpha.
+  virtual CursorResult SetColourCursor(const uint32_t* pixels, int32_t width, int32_t height, int32_t hot_x,
+                                       int32_t hot_y) {
+    return CursorResult::Ok;
+  }
+  // The size a colour cursor must have.
+  virtual void CursorSize(int32_t& width, int32_t& height) { width = height = 32; }
+  // Puts the cursor at client point (x, y) of a window.
+  virtual void WarpCursor(int window, int32_t x, int32_t y) {}
 
   // ---- Processes and folders (POSIX implementations shared by both hosts).
   // Starts a program without a shell; false when it could not be started.

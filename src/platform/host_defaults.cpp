@@ -8,4 +8,41 @@ bool Host::ShowInputDialog(const std::string&, const std::string&, std::string&,
 bool Host::GetClipboardText(std::string&) { return false; }
 bool Host::SetClipboardText(const std::string&) { return false; }
 
+// A host without display services: one monitor, the desktop's own mode, and the main window's
+// plain calls for window 0.
+std::vector<MonitorInfo> Host::ListMonitors() {
+  DesktopInfo d = GetDesktopInfo();
+  return {{0, 0, d.width, d.height, d.bits_per_pixel}};
+}
+
+std::vector<DisplayMode> Host::ListDisplayModes(int) {
+  DesktopInfo d = GetDesktopInfo();
+  return {{d.width, d.height, d.bits_per_pixel, d.refresh_rate}};
+}
+
+WindowFacts Host::GetWindowFacts(int window) {
+  WindowFacts f;
+  if (window != 0) return f;
+  f.exists = true;
+  f.visible = IsMainWindowVisible();
+  f.active = IsMainWindowActive();
+  int32_t w = 0, h = 0;
+  GetOutputSize(w, h);
+  f.client_width = w;
+  f.client_height = h;
+  return f;
+}
+
+void Host::SetTitleOf(int window, const std::string& utf8) {
+  if (window == 0) SetWindowTitle(utf8);
+}
+
+void Host::ShowWindowOf(int window, bool visible) {
+  if (window == 0) ShowMainWindow(visible);
+}
+
+void Host::RaiseWindowOf(int window) {
+  if (window == 0) RaiseMainWindow();
+}
+
 }  // namespace vt

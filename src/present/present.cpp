@@ -87,6 +87,12 @@ QuadPlacement PlaceQuad(const PresentState& p, int32_t tw, int32_t th, int32_t w
                         int32_t oh) {
   if (w <= 0 || h <= 0) return {0, 0, 0, 0};
   const float TW = float(tw), TH = float(th);
+  if (p.picture_placed && p.client_width > 0 && p.client_height > 0) {
+    // Client points to output pixels (they differ on high-density screens).
+    const float sx = float(ow) / float(p.client_width), sy = float(oh) / float(p.client_height);
+    return {float(p.picture_x) * sx, float(p.picture_y) * sy, TW * float(p.picture_width) * sx / float(w),
+            TH * float(p.picture_height) * sy / float(h)};
+  }
   if (!p.fullscreen_mode && !p.fullscreen_window)
     return {0, 0, TW * float(ow) / float(w), TH * float(oh) / float(h)};
   const int32_t fw = p.fullscreen_width, fh = p.fullscreen_height;

@@ -4,6 +4,7 @@
 // the scaled image is centred; where no scaler of ours is chosen, the nearest-pixel scaler
 // stretches the image, so the window surface is always filled by our own code.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/engine.h"
 #include "present/present.h"
@@ -46,12 +47,28 @@ void BlitPart(Engine& e, const ScreenFrame& f, int32_t w, int32_t h, int32_t x, 
 }  // namespace
 
 void PresentFrameCpu(Engine& e, int window, const ScreenFrame& f) {
-  // Only the main window has a place on this host yet.
-  if (window != 0 || !f.pixels || f.width < 1 || f.height < 1) return;
-  const PresentState& p = e.present;
+  if (!f.pixels || f.width < 1 || f.height < 1) return;
+  // A sub-window shows its screen image as it is.
+  if (window != 0) {
+    e.host->PresentSubWindow(window, f.pixels, f.width, f.height);
+    return;
+  }
+  PresentState& p = e.present;
   int32_t ow = 0, oh = 0;
   e.host->GetOutputSize(ow, oh);
   const bool smooth = e.config.smooth_scaling != 0;
+  if (p.picture_placed && p.client_width > 0 && p.client_height > 0) {
+    // The picture where the display code placed it, black borders around it.
+    const double sx = double(ow) / p.client_width, sy = double(oh) / p.client_height;
+    const int32_t x = int32_t(std::lround(p.picture_x * sx)), y = int32_t(std::lround(p.picture_y * sy));
+    const int32_t w = std::max<int32_t>(1, int32_t(std::lround(p.picture_width * sx)));
+    const int32_t h = std::max<int32_t>(1, int32_t(std::lround(p.picture_height * sy)));
+    if (p.letterbox_stale) e.host->FillBlack();
+    p.letterbox_stale = false;
+    if (w == f.width && h == f.height) BlitPart(e, f, w, h, x, y);
+    else ScaleAndBlit(e, f, smooth ? Scaler::Bilinear : Scaler::Nearest, w, h, x, y);
+    return;
+  }
   if (!p.fullscreen_mode && !p.fullscreen_window) {
     if (f.present_width == ow && f.present_height == oh)
       BlitPart(e, f, ow, oh, int32_t(f.x), int32_t(f.y));

@@ -44,6 +44,12 @@ struct PresentState {
   bool display_changed = false;
   bool movie_playing = false;
   std::vector<uint32_t> scale_buffer;  // the processor path's output-sized image
+  // The picture's place in the main window's client area (window points), kept by the display
+  // code after every size change; when set it decides the placement instead of the values above.
+  bool picture_placed = false;
+  int32_t picture_x = 0, picture_y = 0, picture_width = 0, picture_height = 0;
+  int32_t client_width = 0, client_height = 0;
+  bool letterbox_stale = false;  // the processor path paints the borders black first
 };
 
 }  // namespace vt

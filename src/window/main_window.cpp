@@ -3,6 +3,7 @@
 #include "window/main_window.h"
 
 #include "common/sjis.h"
+#include "display/display.h"
 #include "engine/engine.h"
 #include "graphics/graphics.h"
 #include "input/input.h"
@@ -73,6 +74,7 @@ int CreateMainWindow(Engine& e) {
   if (!e.host->CreateMainWindow(spec)) return 0;
   w.exists = 1;
   w.active = e.host->IsMainWindowActive() ? 1 : 0;
+  StartDisplay(e);
   return 1;
 }
 
@@ -85,6 +87,9 @@ void RequestQuit(Engine& e) {
 void HandleEvent(Engine& e, const HostEvent& ev) {
   WindowSystemState& ws = e.windows;
   WindowState& main = ws.windows[0];
+  // Events of a sub-window are the display's alone; the main window's size and place changes
+  // go to it too, before the requests below are recorded.
+  if (HandleDisplayEvent(e, ev)) return;
   NoteInputEvent(e, ev);
   switch (ev.type) {
     case HostEvent::Type::Quit:
@@ -176,6 +181,7 @@ int FrameTick(Engine& e) {
   ++ws.clock.ticks_this_second;
   if (ws.frame_removal_timer > 0) --ws.frame_removal_timer;
   UpdateInput(e);
+  UpdateDisplay(e);
   UpdateInactivePause(e);
   ServiceSound(e);
   // While paused for an inactive window no script instruction runs; drawing goes on.

@@ -11,6 +11,11 @@ bool HeadlessHost::CreateMainWindow(const WindowSpec& spec) {
   title_ = spec.title;
   window_ = true;
   visible_ = spec.visible;
+  windows_[0].exists = true;
+  windows_[0].x = (desktop_.width - spec.width) / 2;  // centred, as a window system would place it
+  windows_[0].y = (desktop_.height - spec.height) / 2;
+  windows_[0].width = spec.width;
+  windows_[0].height = spec.height;
   return true;
 }
 

@@ -45,6 +45,60 @@ class HeadlessHost : public Host {
   void GetOutputSize(int32_t& width, int32_t& height) override;
   bool ReadBackWindow(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) override;
 
+  // ---- Displays and windows (headless_display.cpp): records of everything asked, sub-window
+  // pictures kept for screenshots and tests, size changes answered with Resized events.
+  std::vector<MonitorInfo> ListMonitors() override;
+  std::vector<DisplayMode> ListDisplayModes(int monitor) override;
+  bool SetMainFullScreen(FullScreenKind kind, const DisplayMode& mode) override;
+  WindowFacts GetWindowFacts(int window) override;
+  bool OpenSubWindow(int window, const WindowSpec& spec) override;
+  void CloseSubWindow(int window) override;
+  void SetTitleOf(int window, const std::string& utf8) override;
+  void ShowWindowOf(int window, bool visible) override;
+  void MoveWindowOf(int window, int32_t x, int32_t y) override;
+  void ResizeClientOf(int window, int32_t width, int32_t height) override;
+  void SetWindowOrder(int window, WindowOrder order) override;
+  void RaiseWindowOf(int window) override;
+  void SetWindowShow(int window, WindowShow show) override;
+  void SetWindowFrame(int window, bool resizable, bool maximise_box) override;
+  void SetClientSizeLimits(int window, int32_t min_w, int32_t min_h, int32_t max_w, int32_t max_h) override;
+  void FlashWindowOf(int window, int32_t count, int32_t interval_ms) override;
+  bool SetWindowShape(int window, int32_t width, int32_t height, const std::vector<ShapeRect>& rects) override;
+  void BeginWindowDrag(int window) override;
+  void PresentSubWindow(int window, const uint32_t* pixels, int32_t width, int32_t height) override;
+  bool ReadBackSubWindow(int window, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) override;
+  void SetSystemCursor(int shape) override { system_cursor_ = shape; }
+  CursorResult SetColourCursor(const uint32_t* pixels, int32_t width, int32_t height, int32_t hot_x,
+                               int32_t hot_y) override;
+  void WarpCursor(int window, int32_t x, int32_t y) override { warps_.push_back({window, x, y}); }
+
+  // What the display side asked of each window (index 0 the main window).
+  struct WindowRecordOfHost {
+    bool exists = false, visible = false, minimised = false, maximised = false, topmost = false;
+    bool resizable = false, maximise_box = true;
+    std::string title;
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    WindowOrder order = WindowOrder::Top;
+    int32_t flash_count = 0, flash_interval = 0;
+    int32_t min_w = 0, min_h = 0, max_w = 0, max_h = 0;
+    std::vector<ShapeRect> shape;
+    int32_t drags = 0, raises = 0;
+    std::vector<uint32_t> picture;  // sub-windows: the last presented image
+    int32_t picture_w = 0, picture_h = 0;
+  };
+  const WindowRecordOfHost& window_record(int window) const { return windows_[window & 3]; }
+  void SetMonitors(std::vector<MonitorInfo> monitors) { monitors_ = std::move(monitors); }
+  void SetDisplayModes(std::vector<DisplayMode> modes) { modes_ = std::move(modes); }
+  // The next full-screen switch fails (once).
+  void RefuseNextFullScreen() { refuse_full_screen_ = true; }
+  FullScreenKind full_screen_kind() const { return full_screen_kind_; }
+  const DisplayMode& full_screen_mode() const { return full_screen_mode_; }
+  int system_cursor() const { return system_cursor_; }
+  struct ColourCursor { std::vector<uint32_t> pixels; int32_t width = 0, height = 0, hot_x = 0, hot_y = 0; };
+  const ColourCursor& colour_cursor() const { return colour_cursor_; }
+  struct Warp { int window; int32_t x, y; };
+  const std::vector<Warp>& warps() const { return warps_; }
+
   // ---- Test controls.
   void Advance(uint32_t ms) { micros_ += uint64_t(ms) * 1000; }
   void SetNowMs(uint32_t ms) { micros_ = uint64_t(ms) * 1000; }
@@ -104,6 +158,17 @@ class HeadlessHost : public Host {
   bool clipboard_has_text_ = false;
   std::string next_input_;
   bool has_next_input_ = false;
+  // Displays and windows.
+  WindowRecordOfHost windows_[4];
+  std::vector<MonitorInfo> monitors_;
+  std::vector<DisplayMode> modes_;
+  bool refuse_full_screen_ = false;
+  FullScreenKind full_screen_kind_ = FullScreenKind::Windowed;
+  DisplayMode full_screen_mode_;
+  int32_t windowed_w_ = 0, windowed_h_ = 0;  // the main window's size before full screen
+  int system_cursor_ = 0;
+  ColourCursor colour_cursor_;
+  std::vector<Warp> warps_;
 };
 
 }  // namespace vt

@@ -256,6 +256,7 @@ void GlPresenter::Release() {
   texture_ = program_ = vertex_buffer_ = vertex_array_ = 0;
   texture_w_ = texture_h_ = 0;
   has_frame_ = false;
+  drawn_w_ = drawn_h_ = 0;
 }
 
 void GlPresenter::DrawableSize(int32_t& width, int32_t& height) const {
@@ -318,6 +319,14 @@ bool GlPresenter::Draw() {
   int32_t ow = 0, oh = 0;
   DrawableSize(ow, oh);
   if (ow < 1 || oh < 1) return true;
+  if (ow != drawn_w_ || oh != drawn_h_) {
+    // The window changed size (full screen, a resize): binding the context again makes the
+    // driver give the window back buffers of the new size before this frame is drawn.
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_MakeCurrent(window_, context_);
+    drawn_w_ = ow;
+    drawn_h_ = oh;
+  }
   gl.Viewport(0, 0, ow, oh);
   gl.ClearColor(0, 0, 0, 1);
   gl.Clear(GL_COLOR_BUFFER_BIT);

@@ -39,6 +39,7 @@ class GlPresenter {
   int32_t texture_w_ = 0, texture_h_ = 0;
   GpuFrame last_;  // placement of the last drawn frame (pixels not kept)
   bool has_frame_ = false;
+  int32_t drawn_w_ = 0, drawn_h_ = 0;  // the drawable size of the last draw
 };
 
 }  // namespace vt

@@ -7,6 +7,8 @@ namespace vt {
 
 SdlHost::~SdlHost() {
   joysticks_.Close();
+  for (int i = 1; i <= 3; ++i) CloseSubWindow(i);
+  if (cursor_) SDL_FreeCursor(cursor_);
   DestroyMainWindow();
   SDL_Quit();
 }
@@ -76,6 +78,7 @@ bool SdlHost::IsMainWindowActive() const {
 
 bool SdlHost::PollEvent(HostEvent& out) {
   SDL_Event ev;
+  FollowDrag();
   if (joysticks_.TakeEvent(out)) return true;
   while (SDL_PollEvent(&ev)) {
     out = HostEvent{};
@@ -95,7 +98,13 @@ bool SdlHost::PollEvent(HostEvent& out) {
         out.type = HostEvent::Type::CloseRequest;
         return true;
       case SDL_WINDOWEVENT:
+        out.window = IndexOfWindowId(ev.window.windowID);
         switch (ev.window.event) {
+          case SDL_WINDOWEVENT_MOVED:
+            out.type = HostEvent::Type::Moved;
+            out.x = ev.window.data1;
+            out.y = ev.window.data2;
+            return true;
           case SDL_WINDOWEVENT_CLOSE: out.type = HostEvent::Type::CloseRequest; return true;
           case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = HostEvent::Type::Activated; return true;
           case SDL_WINDOWEVENT_FOCUS_LOST: out.type = HostEvent::Type::Deactivated; return true;
@@ -113,9 +122,10 @@ bool SdlHost::PollEvent(HostEvent& out) {
         }
       case SDL_MOUSEMOTION:
         out.type = HostEvent::Type::MouseMove;
+        out.window = IndexOfWindowId(ev.motion.windowID);
         out.x = ev.motion.x;
         out.y = ev.motion.y;
-        PointsToPixels(out.x, out.y);
+        if (out.window == 0) PointsToPixels(out.x, out.y);
         return true;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -126,12 +136,14 @@ bool SdlHost::PollEvent(HostEvent& out) {
         out.type = HostEvent::Type::MouseButton;
         out.button = ev.button.button == SDL_BUTTON_LEFT ? 1 : ev.button.button == SDL_BUTTON_RIGHT ? 2 : 3;
         out.pressed = ev.type == SDL_MOUSEBUTTONDOWN;
+        out.window = IndexOfWindowId(ev.button.windowID);
         out.x = ev.button.x;
         out.y = ev.button.y;
-        PointsToPixels(out.x, out.y);
+        if (out.window == 0) PointsToPixels(out.x, out.y);
         return true;
       case SDL_MOUSEWHEEL:
         out.type = HostEvent::Type::MouseWheel;
+        out.window = IndexOfWindowId(ev.wheel.windowID);
         out.wheel = ev.wheel.y * 120;
         return true;
       case SDL_KEYDOWN:

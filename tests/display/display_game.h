@@ -1,0 +1,86 @@
+// The display tests' fixture: a compiled game run headless on a host whose events can be
+// timed (delivered once the virtual clock reaches a time), so that a click or a resize arrives
+// after the script has set the window up.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver.h"
+#include "engine/engine.h"
+#include "engine/lifecycle.h"
+#include "platform/headless/headless_host.h"
+#include "support/compiled_game.h"
+#include "support/test_folder.h"
+#include "vm/variables.h"
+#include "writers.h"
+
+namespace vt {
+
+struct TimedHost : HeadlessHost {
+  std::vector<std::pair<uint32_t, HostEvent>> timed;  // (virtual ms, event)
+  void At(uint32_t ms, HostEvent ev) { timed.push_back({ms, std::move(ev)}); }
+  bool PollEvent(HostEvent& ev) override {
+    for (auto it = timed.begin(); it != timed.end(); ++it)
+      if (NowMs() >= it->first) {
+        ev = it->second;
+        timed.erase(it);
+        return true;
+      }
+    return HeadlessHost::PollEvent(ev);
+  }
+};
+
+// A 32-bit bottom-up bitmap; pixel(x, y) gives the BGRA word.
+template <class F>
+std::string Bmp32(int w, int h, F pixel) {
+  std::string b;
+  auto u16 = [&](uint32_t v) { b += char(v & 255); b += char((v >> 8) & 255); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+  b += "BM";
+  u32(54 + 4 * w * h); u32(0); u32(54);
+  u32(40); u32(w); u32(h); u16(1); u16(32); u32(0); u32(4 * w * h); u32(0); u32(0); u32(0); u32(0);
+  for (int y = h - 1; y >= 0; --y)
+    for (int x = 0; x < w; ++x) u32(pixel(x, y));
+  return b;
+}
+
+class DisplayGame : public ::testing::Test {
+ protected:
+  TimedHost host;
+  std::unique_ptr<Engine> engine;
+  TestFolder dir;
+  std::string project = "screen = 320 x 240\n";
+
+  void SetUp() override {
+    host.SetQuiet(true);
+    host.KeepMessageBoxes(true);
+  }
+
+  // Runs `body` from SYSTEM_START with `int v[40]` and `text s[4]` declared, then idles.
+  int Run(const std::string& body, int frames = 3) {
+    vtcom::Diagnostics diag;
+    auto files = vtcom::CompileSources(
+        {{"main.vts", "global int v[40]\nglobal text s[4]\nlabel SYSTEM_START\n" + body + kIdleLoop}}, project, diag);
+    EXPECT_TRUE(files) << diag.Format();
+    if (!files) return -1;
+    std::string error;
+    EXPECT_TRUE(vtcom::WriteFiles(*files, dir.path(), error)) << error;
+    engine = std::make_unique<Engine>(host);
+    EXPECT_TRUE(ParseCommandLine(
+        *engine, {"veltan", "--headless", "--game", dir.path(), "--max-frames", std::to_string(frames)}, error))
+        << error;
+    return RunEngineProcess(*engine);
+  }
+  int64_t V(int i) { return GetIntElement(*engine, 1000, i); }
+  std::string S(int i) {
+    const char* t = GetTextElement(*engine, 1001, i);
+    return t ? t : "<null>";
+  }
+  ErrorCode LastError() const { return engine->errors.last_code; }
+};
+
+}  // namespace vt
