@@ -6,6 +6,8 @@
 #include "engine/engine.h"
 #include "graphics/graphics.h"
 #include "input/input.h"
+#include "menu/menu.h"
+#include "menu/tray.h"
 #include "present/present.h"
 #include "sound/sound.h"
 #include "vm/script_system.h"
@@ -85,6 +87,12 @@ void RequestQuit(Engine& e) {
 void HandleEvent(Engine& e, const HostEvent& ev) {
   WindowSystemState& ws = e.windows;
   WindowState& main = ws.windows[0];
+  // Menus (and the tray icon's clicks) take the presses and keys meant for them; the game
+  // never sees them.
+  if (MenuTakesEvent(e, ev)) {
+    RecordTakenEvent(e, ev);
+    return;
+  }
   NoteInputEvent(e, ev);
   switch (ev.type) {
     case HostEvent::Type::Quit:
@@ -171,6 +179,7 @@ int FrameTick(Engine& e) {
   if (ws.close_confirmation_open) return 0;
   if (e.life.quit_flag) return 1;
   DeliverScriptedInput(e);
+  for (const HostEvent& ev : TakeTrayClicks(e)) HandleEvent(e, ev);
   if (!e.life.running) return 1;  // a scripted close ended the run before this frame
   ++ws.tick_count;
   ++ws.clock.ticks_this_second;
@@ -181,7 +190,11 @@ int FrameTick(Engine& e) {
   // While paused for an inactive window no script instruction runs; drawing goes on.
   if (!e.life.script_paused && (RunScriptThreads(e) != 0 || e.life.quit_flag)) return 1;
   bool draw = !ws.clock.skip_next;
-  if (draw) ComposeWindows(e);
+  PrepareMenuOverlay(e);
+  if (draw) {
+    ComposeWindows(e);
+    DrawMenuOverlay(e);  // the menus over the composed picture
+  }
   WindowState& main = ws.windows[0];
   if (ws.tick_count == 1 && main.show_after_first_frame == 1) e.host->ShowMainWindow(true);
   for (auto& [frame, path] : e.options.screenshots)
