@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "graphics/graphics.h"
+#include "graphics/layer_tree.h"
 #include "input/input.h"
 #include "menu/menu.h"
 #include "platform/headless/headless_host.h"
@@ -77,6 +78,7 @@ struct MenuBar : ::testing::Test {
     e.config.screen_width = 320;
     e.config.screen_height = 240;
     ASSERT_TRUE(CreateMainWindow(e));
+    SelectPixelKernels(e);
     CreateNameTrees(e);
     auto add = [&](const char* path, bool folder, int64_t order, const char* caption, int64_t command) {
       MenuNode* n = CreateMenuNode(e, path, folder, order);
@@ -167,6 +169,70 @@ TEST_F(MenuBar, FullScreenShowsTheBarOnlyNearTheTop) {
   SetMenuBar(e, "");
   PrepareMenuOverlay(e);
   EXPECT_FALSE(e.menus.bar_visible);
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+uint32_t Pixel(Engine& e, int x, int y) {
+  const ScreenImage img = ScreenBuffer(e, 0);
+  const uint8_t* p = img.pixels + (size_t(y) * size_t(img.width) + size_t(x)) * 4;
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// One frame's composition as the frame step runs it, with the menus drawn over it.
+void ComposeFrame(Engine& e) {
+  PrepareMenuOverlay(e);
+  ComposeWindows(e);
+  DrawMenuOverlay(e);
+}
+
+TEST_F(MenuBar, OverlayIsDrawnOverThePictureAndLeavesNoTrace) {
+  // A green picture under everything.
+  LayerNode* node = CreateNode(e, e.graphics.layers.root, "W0/bg", NodeKind::Leaf, 1);
+  LayerRecord* bg = AttachNewRecord(node);
+  ASSERT_TRUE(AllocatePixels(bg->pixels, 320, 240));
+  bg->width = 320;
+  bg->height = 240;
+  for (size_t i = 0; i < size_t(320) * 240; ++i) {
+    uint8_t* p = bg->pixels.bytes() + i * 4;
+    p[0] = 0, p[1] = 200, p[2] = 0, p[3] = 255;
+  }
+  MarkDirty(node);
+  constexpr uint32_t kGreen = 0xFF00C800;
+  ComposeFrame(e);
+  EXPECT_EQ(Pixel(e, 310, 5), 0xFFE8E8E8u);   // the bar's face, right of the titles
+  EXPECT_EQ(Pixel(e, 310, 100), kGreen);
+  const ScreenImage img = ScreenBuffer(e, 0);
+  EXPECT_EQ(img.record->present_top, 0);      // the bar's rows are presented
+  ResetDirtyState(e);
+
+  // A pop-up at the cursor with its first row highlighted, drawn over the picture.
+  e.windows.windows[0].cursor_x = 100;
+  e.windows.windows[0].cursor_y = 100;
+  RequestPopupMenu(e, "bar/file/", kPopupMenuSet);
+  ComposeFrame(e);
+  ASSERT_TRUE(e.menus.tracking.active);
+  const MenuRect box = e.menus.tracking.panels[0].box;
+  EXPECT_EQ(box.x, 100);
+  EXPECT_EQ(box.y, 100);
+  EXPECT_EQ(Pixel(e, box.x + box.width - 4, box.y + 30), 0xFFF0F0F0u);  // the panel's face
+  Event(HostEvent::Type::Key, 0, 0, 0, true, 0x28);
+  ResetDirtyState(e);
+  ComposeFrame(e);
+  EXPECT_EQ(Pixel(e, box.x + box.width - 6, box.y + 8), 0xFF3C64A0u);  // the highlight band
+  ResetDirtyState(e);
+
+  // Closing the menus and removing the bar gives the picture back where they were.
+  Event(HostEvent::Type::Key, 0, 0, 0, true, 0x1B);
+  SetMenuBar(e, "");
+  ComposeFrame(e);
+  EXPECT_EQ(Pixel(e, 310, 5), kGreen);
+  EXPECT_EQ(Pixel(e, box.x + box.width - 4, box.y + 30), kGreen);
+  EXPECT_EQ(Pixel(e, box.x + box.width - 6, box.y + 8), kGreen);
 }
 
 }  // namespace
