@@ -100,7 +100,7 @@ int RunSettingsWindow(const std::string& folder, std::string& error) {
     HostEvent ev;
     while (!done && host->PollEvent(ev)) {
       using Type = HostEvent::Type;
-      redraw = true;
+      bool shows_change = true;
       if (ev.type == Type::Quit || ev.type == Type::CloseRequest) {
         done = true;
       } else if (ev.type == Type::MouseMove) {
@@ -118,8 +118,9 @@ int RunSettingsWindow(const std::string& folder, std::string& error) {
         if (save.Contains(mx, my)) done = saved = true;
         if (cancel.Contains(mx, my)) done = true;
       } else if (ev.type != Type::Exposed && ev.type != Type::Resized) {
-        redraw = false;
+        shows_change = false;
       }
+      redraw = redraw || shows_change;
     }
     if (redraw && !done) {
       view.Fill({0, 0, kWidth, height}, kFace);
