@@ -190,6 +190,7 @@ void DrawMenuOverlay(Engine& e) {
 }
 
 void DrawMenus(Engine& e, PixelTarget t) {
+  StartFonts(e);
   MenuState& m = e.menus;
   const MenuTracking& tr = m.tracking;
   if (m.bar_visible && BarExists(e)) {
