@@ -14,6 +14,7 @@
 #include "commands/layer_commands.h"
 #include "commands/layer_draw_commands.h"
 #include "commands/layer_info_command.h"
+#include "commands/menu_commands.h"
 #include "commands/message_commands.h"
 #include "commands/save_commands.h"
 #include "commands/sequence_commands.h"
@@ -21,6 +22,7 @@
 #include "commands/sound_commands.h"
 #include "commands/system_commands.h"
 #include "commands/window_commands.h"
+#include "commands/tray_commands.h"
 #include "engine/engine.h"
 #include "text/message_window.h"
 #include "vm/command_args.h"
@@ -87,10 +89,10 @@ constexpr Slot kSlots[] = {
     // 45 undefined
     {kCmdMath, MathCommand},
     {kCmdDepthProjection, DepthProjectionCommand},
-    {kCmdMenuItem, DecodeOnly<kCmdMenuItem>},
-    {kCmdMenuPopup, DecodeOnly<kCmdMenuPopup>},
-    {kCmdMenuDelete, DecodeOnly<kCmdMenuDelete>},
-    {kCmdMenuInfo, DecodeOnly<kCmdMenuInfo>},
+    {kCmdMenuItem, MenuItemCommand},
+    {kCmdMenuPopup, MenuPopupCommand},
+    {kCmdMenuDelete, MenuDeleteCommand},
+    {kCmdMenuInfo, MenuInfoCommand},
     {kCmdCheckOnly52, CheckOnlyCommand<kCmdCheckOnly52>},
     {kCmdCheckOnly53, CheckOnlyCommand<kCmdCheckOnly53>},
     {kCmdCheckOnly54, CheckOnlyCommand<kCmdCheckOnly54>},
@@ -121,7 +123,7 @@ constexpr Slot kSlots[] = {
     {kCmdThreadInfo, ThreadInfoCommand},
     {kCmdMessageWindow, MessageWindowCommand},
     {kCmdMessageQuery, MessageQueryCommand},
-    {kCmdTrayIcon, DecodeOnly<kCmdTrayIcon>},
+    {kCmdTrayIcon, TrayIconCommand},
     {kCmdCheckOnly83, CheckOnlyCommand<kCmdCheckOnly83>},
     {kCmdVarEdit, VarEditCommand},
     {kCmdVarInfo, VarInfoCommand},

@@ -13,6 +13,7 @@
 #include "engine/error_codes.h"
 #include "engine/error_report.h"
 #include "graphics/layer_tree.h"
+#include "menu/menu.h"
 #include "vm/command_args.h"
 #include "vm/command_numbers.h"
 #include "vm/script_paths.h"
@@ -180,7 +181,11 @@ int WindowCommand(Engine& e) {
     e.host->FlashWindowOf(index, r.flash_count, r.flash_interval_ms);
   }
   if (root) SetWindowRoot(e, index, root);
-  if (ArgGiven(e, kMenu)) r.menu_path = std::string(ArgText(e, kMenu));
+  if (ArgGiven(e, kMenu)) {
+    r.menu_path = std::string(ArgText(e, kMenu));
+    // The engine draws one menu bar, over the main window's picture.
+    if (index == 0) SetMenuBar(e, r.menu_path);
+  }
   if (ArgGiven(e, kShape)) {
     if (!shape) {
       r.shape_layer.clear();

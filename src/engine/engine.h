@@ -10,6 +10,7 @@
 #include "engine/error_report.h"
 #include "graphics/graphics_state.h"
 #include "input/input_state.h"
+#include "menu/menu_state.h"
 #include "platform/host.h"
 #include "present/present_state.h"
 #include "resources/config.h"
@@ -91,6 +92,8 @@ struct Engine {
   BundleState bundle;
   RegistryStore registry;  // REGISTRY_READ's key store, read on first use
   uint8_t layers_changed = 0;  // a layer command changed a layer (read by the display side)
+  MenuState menus;  // the menu-definition tree, the built menus and the open menu
+  TrayState tray;   // the notification-area icon
   SoundState sound;  // last: its thread is joined before the trees it reads go away
 };
 

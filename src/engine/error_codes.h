@@ -145,6 +145,8 @@ constexpr ErrorCode kErrMaskSizeMismatch = 100310;
 constexpr ErrorCode kErrLayerMissingNoImage = 101230;
 // A layer path that must exist (a layer to share, a layer to save) does not.
 constexpr ErrorCode kErrLayerNotFound = 101250;
+// A new menu node without a caption.
+constexpr ErrorCode kErrMenuWithoutCaption = 100260;
 // A layer query at layer coordinates without both coordinates.
 constexpr ErrorCode kErrCoordinatesMissing = 101295;
 // An image file or a shared layer given for a group.

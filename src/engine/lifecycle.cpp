@@ -174,9 +174,15 @@ int StartEngine(Engine& e) {
   }
   // Command-line switches.
   if (ContainsSwitch(e.options.args, "/vtcfg")) {
-    if (!host.StartProcess({"veltan-settings", "/vtcfg"})) {
+    // The settings program beside the engine, else the one on the PATH; it edits this game's
+    // settings file.
+    const std::string self = ExecutablePath();
+    const std::string beside = self.empty() ? std::string() : (std::filesystem::path(self).parent_path() / "veltan-settings").string();
+    std::error_code ec;
+    const std::string program = !beside.empty() && std::filesystem::exists(beside, ec) ? beside : "veltan-settings";
+    if (!host.StartProcess({program, "/vtcfg", "--game", e.options.game_dir})) {
       host.ShowMessageBox("VEL-TAN", "The settings program veltan-settings could not be started.\n"
-                          "It is not installed yet; edit vtcfg.dat by hand or see docs/cli.md.",
+                          "Install it beside the engine or on the PATH, or run veltan-settings --set (docs/cli.md).",
                           {{1, "OK", true, true, true}}, MessageBoxIcon::Warning);
     }
     e.life.ended_by_switch = true;

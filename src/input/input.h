@@ -31,6 +31,8 @@ extern const uint8_t kPolledKeys[117];
 // movement, joysticks and typed text update the device state; the event is recorded when the
 // run is recorded.
 void NoteInputEvent(Engine& e, const HostEvent& ev);
+// Records an event the menus took (it reaches no device state) when the run is recorded.
+void RecordTakenEvent(Engine& e, const HostEvent& ev);
 
 // ---- Joysticks.
 // Asks the host for joysticks at start-up. 1 when some are present, else 0 (devices plugged in

@@ -94,6 +94,8 @@ void RecordDialogAnswer(Engine& e, const std::string& utf8) {
   WriteRecordLine(e, std::max<uint64_t>(1, e.windows.tick_count), FormatDialogAnswer(utf8));
 }
 
+void RecordTakenEvent(Engine& e, const HostEvent& ev) { RecordInputEvent(e, ev); }
+
 void RecordInputEvent(Engine& e, const HostEvent& ev) {
   InputState& in = e.input;
   if (!in.record || in.record_failed) return;

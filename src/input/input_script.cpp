@@ -136,6 +136,13 @@ std::string ParseEvent(std::string_view rest, HostEvent& ev) {
   } else if (verb == "leave" || verb == "close" || verb == "quit") {
     if (!count(0)) return std::string(verb) + " takes nothing after it";
     ev.type = verb == "leave" ? Type::MouseLeave : verb == "close" ? Type::CloseRequest : Type::Quit;
+  } else if (verb == "tray") {
+    if (!count(1)) return "expected: tray left|right|middle";
+    ev.type = Type::TrayClick;
+    if (w[0] == "left") ev.button = 1;
+    else if (w[0] == "right") ev.button = 2;
+    else if (w[0] == "middle") ev.button = 3;
+    else return "unknown tray click '" + std::string(w[0]) + "'";
   } else if (verb == "wheel") {
     if (!count(1) || !ParseInt(w[0], -1000000, 1000000, a)) return "expected: wheel DELTA";
     ev.type = Type::MouseWheel;
@@ -258,6 +265,9 @@ std::string FormatInputEvent(const HostEvent& ev) {
     case Type::CloseRequest: return "close";
     case Type::Quit: return "quit";
     case Type::TextInput: return "text " + Quote(ev.text);
+    case Type::TrayClick:
+      if (ev.button < 1 || ev.button > 3) return {};
+      return std::string("tray ") + (ev.button == 1 ? "left" : ev.button == 2 ? "right" : "middle");
     default: break;
   }
   if (ev.joystick < 0 || ev.joystick >= kMaxJoysticks) return {};

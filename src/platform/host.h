@@ -14,6 +14,8 @@
 
 namespace vt {
 
+class TrayIcon;  // platform/tray.h
+
 // What the window reported since the last poll, already translated from the backend's events.
 struct HostEvent {
   enum class Type {
@@ -39,6 +41,7 @@ struct HostEvent {
     JoystickAxis,    // joystick, axis (0 X, 1 Y), value: 0 (left/up) .. 0x7FFF (centre) .. 0xFFFF
     JoystickButton,  // joystick, button (0-31), pressed
     Moved,           // the window moved: x, y of its client area on the desktop
+    TrayClick,       // the tray icon was clicked: button 1 left, 2 right (its menu), 3 middle
   };
   Type type = Type::Quit;
   int x = 0, y = 0;
@@ -302,6 +305,9 @@ class Host {
   virtual std::unique_ptr<AudioDevice> OpenAudioDevice(const AudioDeviceOptions& options) {
     return nullptr;
   }
+  // ---- The notification-area icon (platform/tray.h): the desktop's status-notifier tray on
+  // the session bus. Null when there is none to reach (`why` says why); headless hosts have none.
+  virtual std::unique_ptr<TrayIcon> OpenTrayIcon(std::string& why);
 };
 
 std::unique_ptr<Host> CreateHeadlessHost();

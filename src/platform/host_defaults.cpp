@@ -1,6 +1,7 @@
 // The base Host's dialog and clipboard services, for hosts without them: the input dialog keeps
 // its default answer and there is no clipboard.
 #include "platform/host.h"
+#include "platform/tray.h"
 
 namespace vt {
 
@@ -43,6 +44,14 @@ void Host::ShowWindowOf(int window, bool visible) {
 
 void Host::RaiseWindowOf(int window) {
   if (window == 0) RaiseMainWindow();
+}
+
+std::unique_ptr<TrayIcon> Host::OpenTrayIcon(std::string& why) {
+  if (IsHeadless()) {
+    why = "a headless run has no desktop";
+    return nullptr;
+  }
+  return CreateStatusNotifierIcon("", why);
 }
 
 }  // namespace vt

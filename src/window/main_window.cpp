@@ -7,6 +7,8 @@
 #include "engine/engine.h"
 #include "graphics/graphics.h"
 #include "input/input.h"
+#include "menu/menu.h"
+#include "menu/tray.h"
 #include "present/present.h"
 #include "sound/sound.h"
 #include "vm/script_system.h"
@@ -90,6 +92,12 @@ void HandleEvent(Engine& e, const HostEvent& ev) {
   // Events of a sub-window are the display's alone; the main window's size and place changes
   // go to it too, before the requests below are recorded.
   if (HandleDisplayEvent(e, ev)) return;
+  // Menus (and the tray icon's clicks) take the presses and keys meant for them; the game
+  // never sees them.
+  if (MenuTakesEvent(e, ev)) {
+    RecordTakenEvent(e, ev);
+    return;
+  }
   NoteInputEvent(e, ev);
   switch (ev.type) {
     case HostEvent::Type::Quit:
@@ -176,6 +184,7 @@ int FrameTick(Engine& e) {
   if (ws.close_confirmation_open) return 0;
   if (e.life.quit_flag) return 1;
   DeliverScriptedInput(e);
+  for (const HostEvent& ev : TakeTrayClicks(e)) HandleEvent(e, ev);
   if (!e.life.running) return 1;  // a scripted close ended the run before this frame
   ++ws.tick_count;
   ++ws.clock.ticks_this_second;
@@ -187,7 +196,11 @@ int FrameTick(Engine& e) {
   // While paused for an inactive window no script instruction runs; drawing goes on.
   if (!e.life.script_paused && (RunScriptThreads(e) != 0 || e.life.quit_flag)) return 1;
   bool draw = !ws.clock.skip_next;
-  if (draw) ComposeWindows(e);
+  PrepareMenuOverlay(e);
+  if (draw) {
+    ComposeWindows(e);
+    DrawMenuOverlay(e);  // the menus over the composed picture
+  }
   WindowState& main = ws.windows[0];
   if (ws.tick_count == 1 && main.show_after_first_frame == 1) e.host->ShowMainWindow(true);
   for (auto& [frame, path] : e.options.screenshots)

@@ -1,0 +1,239 @@
+// Navigating menus: a pop-up opened by a script and driven by an input script (keys, then the
+// mouse, then Escape), with each chosen id read back by the script and the menu's keys kept
+// from the game; the window's menu bar with clicks, the keyboard and the full-screen hover rule.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/engine.h"
+#include "graphics/graphics.h"
+#include "graphics/layer_tree.h"
+#include "input/input.h"
+#include "menu/menu.h"
+#include "platform/headless/headless_host.h"
+#include "support/compiled_game.h"
+#include "vm/variables.h"
+#include "window/main_window.h"
+
+namespace vt {
+namespace {
+
+constexpr char kPopupMenu[] =
+    "menu_item path: \"pop/\", caption: \"Pop\", order: 1\n"
+    "menu_item path: \"pop/a\", caption: \"Alpha\", order: 1, command: 11\n"
+    "menu_item path: \"pop/sep\", caption: \"\", order: 2\n"
+    "menu_item path: \"pop/grey\", caption: \"Grey\", order: 3, command: 13, enabled: 0\n"
+    "menu_item path: \"pop/sub/\", caption: \"More\", order: 4\n"
+    "menu_item path: \"pop/sub/x\", caption: \"X\", order: 1, command: 21\n"
+    "menu_item path: \"pop/sub/y\", caption: \"Y\", order: 2, command: 22\n";
+
+struct MenuScript : CompiledGame {};
+
+TEST_F(MenuScript, PopupDrivenByAnInputScript) {
+  // The script opens the pop-up, and again after each chosen command, which it keeps in v[];
+  // v[15] is the first frame on which the game saw Enter.
+  dir.Write("play.txt",
+            "# keys: down to Alpha, down skips the separator to Grey, Enter on Grey does nothing,\n"
+            "# down to More, right opens it on X, down to Y, Enter chooses 22\n"
+            "3 key down down\n3 key up down\n4 key down down\n4 key up down\n"
+            "5 key down enter\n5 key up enter\n6 key down down\n6 key up down\n"
+            "7 key down right\n7 key up right\n8 key down down\n8 key up down\n"
+            "9 key down enter\n9 key up enter\n"
+            "# the mouse: the pop-up opens at the cursor (0, 0); Alpha is its first row\n"
+            "12 move 20 10\n13 button down left\n14 button up left\n"
+            "# Escape closes without a command; then Enter reaches the game again\n"
+            "16 key down escape\n16 key up escape\n17 key down enter\n18 key up enter\n");
+  extra_args = {"--input-script", (std::filesystem::path(dir.path()) / "play.txt").string()};
+  ASSERT_EQ(RunProgram("global int v[20]\n",
+                       std::string(kPopupMenu) +
+                           "menu_popup path: \"pop/\", open: 1\n"
+                           "loop {\n"
+                           "  v[16] += 1\n"
+                           "  if $press_enter != 0 { if v[15] == 0 { v[15] = v[16] } }\n"
+                           "  if $menu_command != 0 {\n"
+                           "    v[v[17]] = $menu_command\n"
+                           "    v[17] += 1\n"
+                           "    $menu_command = 0\n"
+                           "    menu_popup path: \"pop/\", open: 1\n"
+                           "  }\n"
+                           "  wait frames: 1\n"
+                           "}\n",
+                       20),
+            3)
+      << engine->errors.last_text;
+  EXPECT_EQ(GetIntElement(*engine, 1000, 17), 2);
+  EXPECT_EQ(GetIntElement(*engine, 1000, 0), 22);
+  EXPECT_EQ(GetIntElement(*engine, 1000, 1), 11);
+  EXPECT_EQ(GetIntElement(*engine, 1000, 15), 17);
+  EXPECT_FALSE(engine->menus.tracking.active);
+}
+
+// A headless engine with a window, a 320 x 240 screen and a bar "File | Help" over it.
+struct MenuBar : ::testing::Test {
+  HeadlessHost host;
+  Engine e{host};
+
+  void SetUp() override {
+    host.SetQuiet(true);
+    e.config.screen_width = 320;
+    e.config.screen_height = 240;
+    ASSERT_TRUE(CreateMainWindow(e));
+    SelectPixelKernels(e);
+    CreateNameTrees(e);
+    auto add = [&](const char* path, bool folder, int64_t order, const char* caption, int64_t command) {
+      MenuNode* n = CreateMenuNode(e, path, folder, order);
+      n->record->caption = caption;
+      n->record->command = command;
+    };
+    add("bar", true, 1, "", 0);
+    add("bar/file", true, 1, "&File", 0);
+    add("bar/file/new", false, 1, "New", 201);
+    add("bar/file/quit", false, 2, "Quit", 202);
+    add("bar/help", false, 2, "Help", 299);
+    SetMenuBar(e, "bar/");
+    PrepareMenuOverlay(e);
+  }
+  void Event(HostEvent::Type t, int x = 0, int y = 0, int button = 0, bool pressed = false, int key = 0) {
+    HostEvent ev;
+    ev.type = t;
+    ev.x = x;
+    ev.y = y;
+    ev.button = button;
+    ev.pressed = pressed;
+    ev.key = key;
+    HandleEvent(e, ev);
+  }
+  void Click(int x, int y) {
+    Event(HostEvent::Type::MouseMove, x, y);
+    Event(HostEvent::Type::MouseButton, 0, 0, 1, true);
+    Event(HostEvent::Type::MouseButton, 0, 0, 1, false);
+  }
+  void Key(int key) {
+    Event(HostEvent::Type::Key, 0, 0, 0, true, key);
+    Event(HostEvent::Type::Key, 0, 0, 0, false, key);
+  }
+};
+
+TEST_F(MenuBar, ClicksOpenTitlesAndChooseItems) {
+  ASSERT_TRUE(e.menus.bar_visible);
+  const auto titles = LayOutMenuBar(e, e.menus.sets[kMenuBarSet].menus[0], 320);
+  ASSERT_EQ(titles.size(), 2u);
+  Click(titles[0].x + 4, 5);
+  ASSERT_TRUE(e.menus.tracking.active);
+  ASSERT_EQ(e.menus.tracking.panels.size(), 1u);
+  EXPECT_EQ(e.windows.mouse_buttons & 1u, 0u);  // the press on the bar never reached the game
+  const MenuRect panel = e.menus.tracking.panels[0].box;
+  EXPECT_EQ(panel.y, kMenuBarHeight);
+  Click(panel.x + 10, panel.y + 3 + 20 + 5);  // the second row: Quit
+  EXPECT_EQ(e.windows.last_menu_command, 202);
+  EXPECT_FALSE(e.menus.tracking.active);
+  // A title without a sub-menu is chosen by itself; a press elsewhere closes an open menu.
+  Click(titles[1].x + 4, 5);
+  EXPECT_EQ(e.windows.last_menu_command, 299);
+  Click(titles[0].x + 4, 5);
+  Click(300, 200);
+  EXPECT_FALSE(e.menus.tracking.active);
+  EXPECT_EQ(e.windows.last_menu_command, 299);
+}
+
+TEST_F(MenuBar, KeyboardFromAltTap) {
+  Key(0x12);  // Alt alone opens the bar on its first title
+  ASSERT_TRUE(e.menus.tracking.active);
+  EXPECT_EQ(e.menus.tracking.bar_highlight, 0);
+  Key(0x28);  // down opens File on New
+  ASSERT_EQ(e.menus.tracking.panels.size(), 1u);
+  Key(0x28);  // Quit
+  Key(0x27);  // right goes to the next title, Help (no drop-down)
+  EXPECT_EQ(e.menus.tracking.bar_highlight, 1);
+  EXPECT_TRUE(e.menus.tracking.panels.empty());
+  Key(0x0D);
+  EXPECT_EQ(e.windows.last_menu_command, 299);
+  EXPECT_EQ(e.windows.last_key, 0x12);  // the game saw Alt, the menu took the rest
+}
+
+TEST_F(MenuBar, FullScreenShowsTheBarOnlyNearTheTop) {
+  e.present.fullscreen_window = true;
+  e.present.fullscreen_width = 320;
+  e.present.fullscreen_height = 240;
+  WindowState& w = e.windows.windows[0];
+  w.outside_window = 0;
+  w.cursor_y = 100;
+  PrepareMenuOverlay(e);
+  EXPECT_FALSE(e.menus.bar_visible);
+  Click(10, 5);  // no bar to press on: the game gets the press
+  EXPECT_FALSE(e.menus.tracking.active);
+  w.cursor_y = 3;
+  PrepareMenuOverlay(e);
+  EXPECT_TRUE(e.menus.bar_visible);
+  // Without a menu there is no bar at all.
+  SetMenuBar(e, "");
+  PrepareMenuOverlay(e);
+  EXPECT_FALSE(e.menus.bar_visible);
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+uint32_t Pixel(Engine& e, int x, int y) {
+  const ScreenImage img = ScreenBuffer(e, 0);
+  const uint8_t* p = img.pixels + (size_t(y) * size_t(img.width) + size_t(x)) * 4;
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// One frame's composition as the frame step runs it, with the menus drawn over it.
+void ComposeFrame(Engine& e) {
+  PrepareMenuOverlay(e);
+  ComposeWindows(e);
+  DrawMenuOverlay(e);
+}
+
+TEST_F(MenuBar, OverlayIsDrawnOverThePictureAndLeavesNoTrace) {
+  // A green picture under everything.
+  LayerNode* node = CreateNode(e, e.graphics.layers.root, "W0/bg", NodeKind::Leaf, 1);
+  LayerRecord* bg = AttachNewRecord(node);
+  ASSERT_TRUE(AllocatePixels(bg->pixels, 320, 240));
+  bg->width = 320;
+  bg->height = 240;
+  for (size_t i = 0; i < size_t(320) * 240; ++i) {
+    uint8_t* p = bg->pixels.bytes() + i * 4;
+    p[0] = 0, p[1] = 200, p[2] = 0, p[3] = 255;
+  }
+  MarkDirty(node);
+  constexpr uint32_t kGreen = 0xFF00C800;
+  ComposeFrame(e);
+  EXPECT_EQ(Pixel(e, 310, 5), 0xFFE8E8E8u);   // the bar's face, right of the titles
+  EXPECT_EQ(Pixel(e, 310, 100), kGreen);
+  const ScreenImage img = ScreenBuffer(e, 0);
+  EXPECT_EQ(img.record->present_top, 0);      // the bar's rows are presented
+  ResetDirtyState(e);
+
+  // A pop-up at the cursor with its first row highlighted, drawn over the picture.
+  e.windows.windows[0].cursor_x = 100;
+  e.windows.windows[0].cursor_y = 100;
+  RequestPopupMenu(e, "bar/file/", kPopupMenuSet);
+  ComposeFrame(e);
+  ASSERT_TRUE(e.menus.tracking.active);
+  const MenuRect box = e.menus.tracking.panels[0].box;
+  EXPECT_EQ(box.x, 100);
+  EXPECT_EQ(box.y, 100);
+  EXPECT_EQ(Pixel(e, box.x + box.width - 4, box.y + 30), 0xFFF0F0F0u);  // the panel's face
+  Event(HostEvent::Type::Key, 0, 0, 0, true, 0x28);
+  ResetDirtyState(e);
+  ComposeFrame(e);
+  EXPECT_EQ(Pixel(e, box.x + box.width - 6, box.y + 8), 0xFF3C64A0u);  // the highlight band
+  ResetDirtyState(e);
+
+  // Closing the menus and removing the bar gives the picture back where they were.
+  Event(HostEvent::Type::Key, 0, 0, 0, true, 0x1B);
+  SetMenuBar(e, "");
+  ComposeFrame(e);
+  EXPECT_EQ(Pixel(e, 310, 5), kGreen);
+  EXPECT_EQ(Pixel(e, box.x + box.width - 4, box.y + 30), kGreen);
+  EXPECT_EQ(Pixel(e, box.x + box.width - 6, box.y + 8), kGreen);
+}
+
+}  // namespace
+}  // namespace vt
