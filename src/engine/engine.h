@@ -9,6 +9,7 @@
 #include "engine/error_report.h"
 #include "graphics/graphics_state.h"
 #include "input/input_state.h"
+#include "movie/movie_state.h"
 #include "platform/host.h"
 #include "present/present_state.h"
 #include "resources/config.h"
@@ -87,7 +88,10 @@ struct Engine {
   BundleState bundle;
   RegistryStore registry;  // REGISTRY_READ's key store, read on first use
   uint8_t layers_changed = 0;  // a layer command changed a layer (read by the display side)
-  SoundState sound;  // last: its thread is joined before the trees it reads go away
+  SoundState sound;  // its thread is joined before the trees it reads go away
+  // After sound: a movie's decoding thread is joined before the sound device goes away.
+  MovieState movie;
+  FlashState flash;
 };
 
 }  // namespace vt

@@ -19,6 +19,7 @@
 #include "engine/engine.h"
 #include "engine/single_instance.h"
 #include "graphics/graphics.h"
+#include "movie/movie.h"
 #include "input/input.h"
 #include "input/input_script.h"
 #include "platform/process.h"
@@ -275,6 +276,7 @@ void RunMainLoop(Engine& e, SingleInstance* instance) {
 
 void ShutdownEngine(Engine& e) {
   e.life.quit_flag = 1;
+  StopMovie(e);  // its sound buffer lives on the sound device
   StopSound(e);
   StopWorkerPool(e);
   ShutdownPresentation(e);

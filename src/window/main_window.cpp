@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "graphics/graphics.h"
 #include "input/input.h"
+#include "movie/movie.h"
 #include "present/present.h"
 #include "sound/sound.h"
 #include "vm/script_system.h"
@@ -192,6 +193,8 @@ int FrameTick(Engine& e) {
     ++ws.clock.drawn_this_second;
     ResetDirtyState(e);
   }
+  // A playing movie shows its picture due now instead of the layers (PresentWindows skips them).
+  ServiceMovie(e);
   if (e.options.max_frames >= 0 && int64_t(ws.tick_count) >= e.options.max_frames) {
     e.life.frame_limit_reached = true;
     return 1;
