@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/debug_trace.h"
 #include "engine/engine.h"
 #include "engine/error_codes.h"
 #include "engine/error_report.h"
@@ -81,7 +80,6 @@ int MoviePlayCommand(Engine& e) {
   const std::string why = host_path.empty() ? "the file is gone" : StartMovie(e, host_path);
   if (!why.empty()) {
     // Playing stays 0: a script waiting for the end of a movie that never started goes on.
-    DebugTrace(e, "movie " + m.name + ": " + why);
     ReportScriptError(e, kErrMovieCannotPlay, false, {CommandName(e, kCmdMoviePlay), m.name});
     m.playing = 0;
     return 0;
