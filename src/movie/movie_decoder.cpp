@@ -142,9 +142,8 @@ struct MovieDecoderImpl {
   void Send(AVCodecContext* c, const AVPacket* p, bool& pending, bool& done) {
     if (!c || done) return;
     int rc = avcodec_send_packet(c, p);
-    // A full decoder takes the packet once its frames have been taken; the caller always takes
-    // them first, so this only happens with a codec that holds many frames back.
-    if (rc == AVERROR(EAGAIN)) return;
+    // A full decoder wants its frames taken first; the caller always takes them before it
+    // sends, so only a codec that holds many frames back loses this packet (as damage would).
     if (rc == AVERROR_EOF) done = true;
     pending = true;  // a damaged packet is skipped; whatever the decoder still has comes out
   }

@@ -39,12 +39,11 @@ bool MoviePlayer::WantsMore() const {
   const MovieStreamInfo& in = decoder_.info();
   const size_t sound_frames = pcm_.size() / 2;
   const size_t rate = size_t(audio_rate_);
-  size_t picture_limit = kPicturesAhead;
-  if (in.has_video) {
-    const size_t bytes = size_t(std::max(1, out_width_)) * size_t(std::max(1, out_height_)) * 4;
-    picture_limit = std::max(kPicturesAhead, kPictureBytesLimit / bytes);
-  }
-  if (pictures_.size() < kPicturesAhead && sound_frames < kSoundSecondsLimit * rate) return true;
+  // Very large pictures are queued fewer ahead (at least two, so one is always in hand).
+  const size_t bytes = size_t(std::max(1, out_width_)) * size_t(std::max(1, out_height_)) * 4;
+  const size_t ahead = std::clamp<size_t>(kPictureBytesLimit / 2 / bytes, 2, kPicturesAhead);
+  const size_t picture_limit = std::max(ahead, kPictureBytesLimit / bytes);
+  if (pictures_.size() < ahead && sound_frames < kSoundSecondsLimit * rate) return true;
   return in.has_audio && sound_frames < kSoundSecondsAhead * rate && pictures_.size() < picture_limit;
 }
 
