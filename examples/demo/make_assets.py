@@ -108,6 +108,9 @@ def main():
     write_png(os.path.join(out, "panel_text.png"), 680, 130, clear)
     chime(os.path.join(out, "chime.wav"))
     theme(os.path.join(out, "theme.wav"))
+    # The opening movie is ffmpeg's work (make_movie.py), not the standard library's.
+    import make_movie
+    make_movie.make_opening_movie(out)
 
 
 if __name__ == "__main__":

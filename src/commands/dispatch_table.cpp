@@ -10,12 +10,14 @@
 #include "commands/cursor_commands.h"
 #include "commands/dialog_commands.h"
 #include "commands/file_commands.h"
+#include "commands/flash_commands.h"
 #include "commands/input_commands.h"
 #include "commands/layer_commands.h"
 #include "commands/layer_draw_commands.h"
 #include "commands/layer_info_command.h"
 #include "commands/menu_commands.h"
 #include "commands/message_commands.h"
+#include "commands/movie_commands.h"
 #include "commands/save_commands.h"
 #include "commands/sequence_commands.h"
 #include "commands/script_commands.h"
@@ -61,9 +63,9 @@ constexpr Slot kSlots[] = {
     {kCmdCheckOnly14, CheckOnlyCommand<kCmdCheckOnly14>},
     {kCmdFile, FileCommand},
     {kCmdFileInfo, FileInfoCommand},
-    {kCmdFlash, DecodeOnly<kCmdFlash>},
-    {kCmdFlashClose, DecodeOnly<kCmdFlashClose>},
-    {kCmdFlashInfo, DecodeOnly<kCmdFlashInfo>},
+    {kCmdFlash, FlashCommand},
+    {kCmdFlashClose, FlashCloseCommand},
+    {kCmdFlashInfo, FlashInfoCommand},
     {kCmdDimReal, DimRealCommand},
     {kCmdFontSettings, FontSettingsCommand},
     {kCmdFontQuery, FontQueryCommand},
@@ -97,9 +99,9 @@ constexpr Slot kSlots[] = {
     {kCmdCheckOnly53, CheckOnlyCommand<kCmdCheckOnly53>},
     {kCmdCheckOnly54, CheckOnlyCommand<kCmdCheckOnly54>},
     {kCmdMouseCursor, MouseCursorCommand},
-    {kCmdMoviePlay, DecodeOnly<kCmdMoviePlay>},
-    {kCmdMovieStop, DecodeOnly<kCmdMovieStop>},
-    {kCmdMovieInfo, DecodeOnly<kCmdMovieInfo>},
+    {kCmdMoviePlay, MoviePlayCommand},
+    {kCmdMovieStop, MovieStopCommand},
+    {kCmdMovieInfo, MovieInfoCommand},
     {kCmdCheckOnly59, CheckOnlyCommand<kCmdCheckOnly59>},
     {kCmdNoOp60, NoOpCommand},
     {kCmdRegistryRead, RegistryReadCommand},

@@ -11,6 +11,7 @@
 #include "graphics/graphics_state.h"
 #include "input/input_state.h"
 #include "menu/menu_state.h"
+#include "movie/movie_state.h"
 #include "platform/host.h"
 #include "present/present_state.h"
 #include "resources/config.h"
@@ -94,7 +95,10 @@ struct Engine {
   uint8_t layers_changed = 0;  // a layer command changed a layer (read by the display side)
   MenuState menus;  // the menu-definition tree, the built menus and the open menu
   TrayState tray;   // the notification-area icon
-  SoundState sound;  // last: its thread is joined before the trees it reads go away
+  SoundState sound;  // its thread is joined before the trees it reads go away
+  // After sound: a movie's decoding thread is joined before the sound device goes away.
+  MovieState movie;
+  FlashState flash;
 };
 
 }  // namespace vt

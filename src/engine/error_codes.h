@@ -32,6 +32,10 @@ constexpr ErrorCode kErrFileUnreadable = 104010;
 constexpr ErrorCode kErrNoMemoryForBuffer = 104030;
 // A resource was found neither in the pack archives nor as a loose file.
 constexpr ErrorCode kErrFileMissing = 104060;
+// MOVIE_PLAY was asked to play with no movie file named (reported without halting).
+constexpr ErrorCode kErrMovieNameEmpty = 101510;
+// The movie file cannot be played: not a movie, damaged, or an empty rectangle (no halt).
+constexpr ErrorCode kErrMovieCannotPlay = 101520;
 // A pack entry fails its checksum and could not be repaired.
 constexpr ErrorCode kErrPackEntryCorrupt = 104100;
 // The folder search queue already holds 1000 folders.

@@ -22,6 +22,7 @@
 #include "engine/startup_hints.h"
 #include "engine/watch_mode.h"
 #include "graphics/graphics.h"
+#include "movie/movie.h"
 #include "input/input.h"
 #include "input/input_script.h"
 #include "platform/process.h"
@@ -289,6 +290,7 @@ void RunMainLoop(Engine& e, SingleInstance* instance, WatchMode* watch) {
 
 void ShutdownEngine(Engine& e) {
   e.life.quit_flag = 1;
+  StopMovie(e);  // its sound buffer lives on the sound device
   StopSound(e);
   StopWorkerPool(e);
   ShutdownPresentation(e);

@@ -219,6 +219,12 @@ class Host {
   virtual GpuResult GpuInit(GpuFilter filter) = 0;
   virtual void GpuRelease() = 0;
   virtual GpuResult GpuPresent(const GpuFrame& frame) = 0;
+  // A movie picture drawn 1:1 at (x, y) output pixels as a second quad over the last frame, and
+  // shown at once; null pixels take it away again (shown with the next frame). The base has no
+  // GPU path.
+  virtual GpuResult GpuPresentMovie(const uint32_t* pixels, int32_t width, int32_t height, int32_t x, int32_t y) {
+    return GpuResult::DrawFailed;
+  }
   virtual void BlitToWindow(const uint32_t* pixels, int32_t width, int32_t height, int32_t x, int32_t y) = 0;
   virtual void FillBlack() = 0;
   // The window's drawable size in pixels.

@@ -24,6 +24,12 @@ void PresentWindows(Engine& e);
 // Presents one display; `frame` null means it has no `ScreenNode`. Returns the quit flag.
 int PresentFrame(Engine& e, int window, const ScreenFrame* frame);
 void ShutdownPresentation(Engine& e);
+// A movie picture (BGRA, width × height, already at its window size) shown at (x, y) output
+// pixels over the last presented frame: a second quad on the GPU path, a copy into the window
+// (clipped to it) on the processor path.
+void PresentMoviePicture(Engine& e, const uint32_t* pixels, int32_t width, int32_t height, int32_t x, int32_t y);
+// The movie has ended: the GPU path stops drawing its picture.
+void EndMoviePresentation(Engine& e);
 // Writes the main window's composed screen image as a PNG file. False on failure.
 bool WriteScreenshot(Engine& e, const std::string& host_path);
 

@@ -47,7 +47,8 @@ bool WriteScreenshot(Engine& e, const std::string& host_path) {
   std::vector<uint32_t> window;
   const uint32_t* pixels = nullptr;
   int32_t w = 0, h = 0;
-  if (GetScreenFrame(e, 0, frame) && frame.pixels) {
+  // While a movie plays the window shows its picture over the layers: write what is shown.
+  if (!e.present.movie_playing && GetScreenFrame(e, 0, frame) && frame.pixels) {
     pixels = frame.pixels;
     w = frame.width;
     h = frame.height;

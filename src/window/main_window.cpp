@@ -9,6 +9,7 @@
 #include "input/input.h"
 #include "menu/menu.h"
 #include "menu/tray.h"
+#include "movie/movie.h"
 #include "present/present.h"
 #include "sound/sound.h"
 #include "vm/script_system.h"
@@ -211,6 +212,8 @@ int FrameTick(Engine& e) {
     ++ws.clock.drawn_this_second;
     ResetDirtyState(e);
   }
+  // A playing movie shows its picture due now instead of the layers (PresentWindows skips them).
+  ServiceMovie(e);
   if (e.options.max_frames >= 0 && int64_t(ws.tick_count) >= e.options.max_frames) {
     e.life.frame_limit_reached = true;
     return 1;

@@ -40,6 +40,7 @@ class HeadlessHost : public Host {
   GpuResult GpuInit(GpuFilter filter) override;
   void GpuRelease() override { gpu_ready_ = false; }
   GpuResult GpuPresent(const GpuFrame& frame) override;
+  GpuResult GpuPresentMovie(const uint32_t* pixels, int32_t width, int32_t height, int32_t x, int32_t y) override;
   void BlitToWindow(const uint32_t* pixels, int32_t width, int32_t height, int32_t x, int32_t y) override;
   void FillBlack() override;
   void GetOutputSize(int32_t& width, int32_t& height) override;

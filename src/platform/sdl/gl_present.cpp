@@ -47,13 +47,16 @@ using PixelStoreiFn = void(APIENTRY*)(GLenum, GLint);
 using DisableFn = void(APIENTRY*)(GLenum);
 using GetIntegervFn = void(APIENTRY*)(GLenum, GLint*);
 using FinishFn = void(APIENTRY*)();
+using EnableFn = void(APIENTRY*)(GLenum);
+using ScissorFn = void(APIENTRY*)(GLint, GLint, GLsizei, GLsizei);
 
 #define VT_GL_BASIC(X)                                                                              \
   X(GenTexturesFn, GenTextures) X(BindTextureFn, BindTexture) X(DeleteTexturesFn, DeleteTextures)  \
   X(TexImage2DFn, TexImage2D) X(TexSubImage2DFn, TexSubImage2D) X(TexParameteriFn, TexParameteri) \
   X(ViewportFn, Viewport) X(ClearColorFn, ClearColor) X(ClearFn, Clear) X(DrawArraysFn, DrawArrays) \
   X(GetErrorFn, GetError) X(ReadPixelsFn, ReadPixels) X(PixelStoreiFn, PixelStorei)                \
-  X(DisableFn, Disable) X(GetIntegervFn, GetIntegerv) X(FinishFn, Finish)
+  X(DisableFn, Disable) X(GetIntegervFn, GetIntegerv) X(FinishFn, Finish)                     \
+  X(EnableFn, Enable) X(ScissorFn, Scissor)
 
 struct GlFunctions {
 #define VT_DECLARE(type, name) type name = nullptr;
@@ -246,6 +249,7 @@ void GlPresenter::Release() {
     SDL_GL_MakeCurrent(window_, context_);
     GlFunctions& gl = *gl_;
     if (texture_ && gl.DeleteTextures) gl.DeleteTextures(1, &texture_);
+    if (movie_texture_ && gl.DeleteTextures) gl.DeleteTextures(1, &movie_texture_);
     if (program_ && gl.DeleteProgram) gl.DeleteProgram(program_);
     if (vertex_buffer_ && gl.DeleteBuffers) gl.DeleteBuffers(1, &vertex_buffer_);
     if (vertex_array_ && gl.DeleteVertexArrays) gl.DeleteVertexArrays(1, &vertex_array_);
@@ -253,7 +257,9 @@ void GlPresenter::Release() {
     SDL_GL_DeleteContext(context_);
   }
   context_ = nullptr;
-  texture_ = program_ = vertex_buffer_ = vertex_array_ = 0;
+  texture_ = program_ = vertex_buffer_ = vertex_array_ = movie_texture_ = 0;
+  movie_active_ = false;
+  movie_w_ = movie_h_ = 0;
   texture_w_ = texture_h_ = 0;
   has_frame_ = false;
   drawn_w_ = drawn_h_ = 0;
@@ -345,8 +351,62 @@ bool GlPresenter::Draw() {
   gl.Uniform2f(gl.GetUniformLocation(program_, "tex_size"), float(texture_w_), float(texture_h_));
   gl.Uniform4f(gl.GetUniformLocation(program_, "quad"), f.quad_x, f.quad_y, f.quad_w, f.quad_h);
   gl.Uniform2f(gl.GetUniformLocation(program_, "output_size"), float(ow), float(oh));
-  gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  if (texture_) gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  if (movie_active_ && movie_texture_) {
+    // The movie quad is drawn 1:1 through the same filter, and only inside its rectangle.
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.Scissor(movie_x_, oh - movie_y_ - movie_h_, movie_w_, movie_h_);
+    gl.BindTexture(GL_TEXTURE_2D, movie_texture_);
+    gl.Uniform2f(gl.GetUniformLocation(program_, "tex_size"), float(movie_w_), float(movie_h_));
+    gl.Uniform4f(gl.GetUniformLocation(program_, "quad"), float(movie_x_), float(movie_y_), float(movie_w_),
+                 float(movie_h_));
+    gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    gl.Disable(GL_SCISSOR_TEST);
+  }
   return gl.GetError() == GL_NO_ERROR;
+}
+
+GpuResult GlPresenter::PresentMovie(const uint32_t* pixels, int32_t width, int32_t height, int32_t x, int32_t y) {
+  if (!context_) return GpuResult::NoContext;
+  GlFunctions& gl = *gl_;
+  SDL_GL_MakeCurrent(window_, context_);
+  while (gl.GetError() != GL_NO_ERROR) {}
+  if (!pixels || width < 1 || height < 1) {
+    movie_active_ = false;
+    if (movie_texture_) gl.DeleteTextures(1, &movie_texture_);
+    movie_texture_ = 0;
+    movie_w_ = movie_h_ = 0;
+    return GpuResult::Ok;
+  }
+  if (!movie_texture_ || movie_w_ != width || movie_h_ != height) {
+    if (movie_texture_) gl.DeleteTextures(1, &movie_texture_);
+    movie_texture_ = 0;
+    gl.GenTextures(1, &movie_texture_);
+    gl.BindTexture(GL_TEXTURE_2D, movie_texture_);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    if (gl.GetError() != GL_NO_ERROR || !movie_texture_) {
+      if (movie_texture_) gl.DeleteTextures(1, &movie_texture_);
+      movie_texture_ = 0;
+      return GpuResult::NoTexture;
+    }
+    movie_w_ = width;
+    movie_h_ = height;
+  }
+  gl.BindTexture(GL_TEXTURE_2D, movie_texture_);
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+  if (gl.GetError() != GL_NO_ERROR) return GpuResult::UploadFailed;
+  movie_x_ = x;
+  movie_y_ = y;
+  movie_active_ = true;
+  if (!Draw()) return GpuResult::DrawFailed;
+  SDL_GL_SwapWindow(window_);
+  return GpuResult::Ok;
 }
 
 bool GlPresenter::ReadBack(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
@@ -354,7 +414,7 @@ bool GlPresenter::ReadBack(std::vector<uint32_t>& pixels, int32_t& width, int32_
   SDL_GL_MakeCurrent(window_, context_);
   DrawableSize(width, height);
   if (width < 1 || height < 1) return false;
-  if (has_frame_ && !Draw()) return false;
+  if ((has_frame_ || movie_active_) && !Draw()) return false;
   std::vector<uint32_t> rows(size_t(width) * size_t(height));
   GlFunctions& gl = *gl_;
   gl.PixelStorei(GL_PACK_ALIGNMENT, 4);

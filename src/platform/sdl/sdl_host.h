@@ -44,6 +44,9 @@ class SdlHost : public Host {
   GpuResult GpuInit(GpuFilter filter) override { return gl_.Init(window_, filter); }
   void GpuRelease() override { gl_.Release(); }
   GpuResult GpuPresent(const GpuFrame& frame) override { return gl_.Present(frame); }
+  GpuResult GpuPresentMovie(const uint32_t* pixels, int32_t width, int32_t height, int32_t x, int32_t y) override {
+    return gl_.PresentMovie(pixels, width, height, x, y);
+  }
   void BlitToWindow(const uint32_t* pixels, int32_t width, int32_t height, int32_t x, int32_t y) override;
   void FillBlack() override;
   void GetOutputSize(int32_t& width, int32_t& height) override;
