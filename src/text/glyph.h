@@ -55,6 +55,11 @@ struct PixelTarget {
   int32_t width = 0, height = 0;
 };
 
+// A solid box and a one-pixel outline in colour 0xRRGGBB (opaque), clipped to the target: the
+// engine's own widgets (dialogs, menus) are drawn with these and glyphs.
+void FillBox(PixelTarget t, int32_t x, int32_t y, int32_t width, int32_t height, int32_t rgb);
+void FrameBox(PixelTarget t, int32_t x, int32_t y, int32_t width, int32_t height, int32_t rgb);
+
 // The colour (0xRRGGBB) of output row r of an h-row glyph: colour1 at the top, colour2 at the
 // bottom, each channel interpolated with integer division.
 uint32_t GradientRowColour(int32_t colour1, int32_t colour2, int32_t r, int32_t h);

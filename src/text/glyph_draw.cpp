@@ -122,4 +122,20 @@ bool DrawGlyphCell(const GlyphCell& cell, PixelTarget t, int32_t s, int32_t h, i
   return true;
 }
 
+void FillBox(PixelTarget t, int32_t x, int32_t y, int32_t width, int32_t height, int32_t rgb) {
+  const int32_t x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int32_t x1 = std::min(x + width, t.width), y1 = std::min(y + height, t.height);
+  const uint8_t px[4] = {uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16), 255};
+  for (int32_t row = y0; row < y1; ++row)
+    for (int32_t col = x0; col < x1; ++col)
+      std::copy(px, px + 4, t.bgra + (size_t(row) * size_t(t.width) + size_t(col)) * 4);
+}
+
+void FrameBox(PixelTarget t, int32_t x, int32_t y, int32_t width, int32_t height, int32_t rgb) {
+  FillBox(t, x, y, width, 1, rgb);
+  FillBox(t, x, y + height - 1, width, 1, rgb);
+  FillBox(t, x, y, 1, height, rgb);
+  FillBox(t, x + width - 1, y, 1, height, rgb);
+}
+
 }  // namespace vt

@@ -35,20 +35,8 @@ int CharLength(std::string_view s, size_t i) {
   return IsSjisLead(uint8_t(s[i])) && i + 1 < s.size() ? 2 : 1;
 }
 
-void FillRect(PixelTarget t, DialogRect r, int32_t rgb) {
-  const int32_t x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
-  const int32_t x1 = std::min(r.x + r.width, t.width), y1 = std::min(r.y + r.height, t.height);
-  const uint8_t px[4] = {uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16), 255};
-  for (int32_t y = y0; y < y1; ++y)
-    for (int32_t x = x0; x < x1; ++x) std::copy(px, px + 4, t.bgra + (size_t(y) * size_t(t.width) + size_t(x)) * 4);
-}
-
-void FrameRect(PixelTarget t, DialogRect r, int32_t rgb) {
-  FillRect(t, {r.x, r.y, r.width, 1}, rgb);
-  FillRect(t, {r.x, r.y + r.height - 1, r.width, 1}, rgb);
-  FillRect(t, {r.x, r.y, 1, r.height}, rgb);
-  FillRect(t, {r.x + r.width - 1, r.y, 1, r.height}, rgb);
-}
+void FillRect(PixelTarget t, DialogRect r, int32_t rgb) { FillBox(t, r.x, r.y, r.width, r.height, rgb); }
+void FrameRect(PixelTarget t, DialogRect r, int32_t rgb) { FrameBox(t, r.x, r.y, r.width, r.height, rgb); }
 
 TextStyle Style(int32_t rgb) {
   TextStyle st;

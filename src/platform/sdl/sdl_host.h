@@ -111,6 +111,9 @@ class SdlHost : public Host {
   void PointsToPixels(int& x, int& y);
 };
 
+// Copies a window's software surface as ARGB rows (processor presentation and sub-windows).
+bool ReadBackSurface(SDL_Window* window, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
+
 // The Windows virtual-key code of an SDL key (0 when it has none).
 int VirtualKeyOf(SDL_Scancode code);
 // The left/right code of shift, control and alt (0xA0-0xA5), 0 for other keys.

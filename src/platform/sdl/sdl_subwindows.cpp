@@ -143,20 +143,7 @@ void SdlHost::PresentSubWindow(int window, const uint32_t* pixels, int32_t width
 bool SdlHost::ReadBackSubWindow(int window, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
   SDL_Window* w = WindowOf(window);
   if (!w || window == 0) return false;
-  SDL_Surface* target = SDL_GetWindowSurface(w);
-  if (!target) return false;
-  SDL_Surface* copy = SDL_ConvertSurfaceFormat(target, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!copy) return false;
-  width = copy->w;
-  height = copy->h;
-  pixels.resize(size_t(width) * size_t(height));
-  SDL_LockSurface(copy);
-  for (int32_t y = 0; y < height; ++y)
-    std::memcpy(&pixels[size_t(y) * size_t(width)], static_cast<uint8_t*>(copy->pixels) + size_t(y) * size_t(copy->pitch),
-                size_t(width) * 4);
-  SDL_UnlockSurface(copy);
-  SDL_FreeSurface(copy);
-  return true;
+  return ReadBackSurface(w, pixels, width, height);
 }
 
 }  // namespace vt

@@ -45,7 +45,11 @@ void SdlHost::GetOutputSize(int32_t& width, int32_t& height) {
 bool SdlHost::ReadBackWindow(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
   if (!window_) return false;
   if (gl_.ready()) return gl_.ReadBack(pixels, width, height);
-  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  return ReadBackSurface(window_, pixels, width, height);
+}
+
+bool ReadBackSurface(SDL_Window* window, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
+  SDL_Surface* target = SDL_GetWindowSurface(window);
   if (!target) return false;
   SDL_Surface* copy = SDL_ConvertSurfaceFormat(target, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!copy) return false;
