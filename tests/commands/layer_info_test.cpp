@@ -6,28 +6,12 @@
 
 #include "engine/engine.h"
 #include "engine/error_codes.h"
+#include "support/bmp_fixture.h"
 #include "support/compiled_game.h"
 #include "vm/variables.h"
 
 namespace vt {
 namespace {
-
-// A 32-bit bottom-up bitmap whose alpha the decoder keeps; pixel(x, y) gives B, G, R, A.
-template <class F>
-std::string Bmp32(int w, int h, F pixel) {
-  std::string b;
-  auto u16 = [&](uint32_t v) { b += char(v & 255); b += char((v >> 8) & 255); };
-  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
-  b += "BM";
-  u32(54 + 4 * w * h); u32(0); u32(54);
-  u32(40); u32(w); u32(h); u16(1); u16(32); u32(0); u32(4 * w * h); u32(0); u32(0); u32(0); u32(0);
-  for (int y = h - 1; y >= 0; --y)
-    for (int x = 0; x < w; ++x) {
-      uint32_t p = pixel(x, y);
-      u32(p);
-    }
-  return b;
-}
 
 // B = 10x + y, G = 100, R = 200; transparent in column 0 and row 0, elsewhere 100 + 40x + y.
 uint32_t Sprite(int x, int y) {

@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/lifecycle.h"
 #include "platform/headless/headless_host.h"
+#include "support/bmp_fixture.h"
 #include "support/compiled_game.h"
 #include "support/test_folder.h"
 #include "vm/variables.h"
@@ -33,20 +34,6 @@ struct TimedHost : HeadlessHost {
     return HeadlessHost::PollEvent(ev);
   }
 };
-
-// A 32-bit bottom-up bitmap; pixel(x, y) gives the BGRA word.
-template <class F>
-std::string Bmp32(int w, int h, F pixel) {
-  std::string b;
-  auto u16 = [&](uint32_t v) { b += char(v & 255); b += char((v >> 8) & 255); };
-  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
-  b += "BM";
-  u32(54 + 4 * w * h); u32(0); u32(54);
-  u32(40); u32(w); u32(h); u16(1); u16(32); u32(0); u32(4 * w * h); u32(0); u32(0); u32(0); u32(0);
-  for (int y = h - 1; y >= 0; --y)
-    for (int x = 0; x < w; ++x) u32(pixel(x, y));
-  return b;
-}
 
 class DisplayGame : public ::testing::Test {
  protected:

@@ -7,23 +7,12 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "support/bmp_fixture.h"
 #include "support/compiled_game.h"
 #include "vm/variables.h"
 
 namespace vt {
 namespace {
-
-// A 32-bit bottom-up bitmap of w x h pixels, every pixel `bgra`.
-std::string Bmp32(int w, int h, uint32_t bgra) {
-  std::string b;
-  auto u16 = [&](uint32_t v) { b += char(v & 255); b += char((v >> 8) & 255); };
-  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
-  b += "BM";
-  u32(54 + 4 * w * h); u32(0); u32(54);
-  u32(40); u32(w); u32(h); u16(1); u16(32); u32(0); u32(4 * w * h); u32(0); u32(0); u32(0); u32(0);
-  for (int i = 0; i < w * h; ++i) u32(bgra);
-  return b;
-}
 
 struct TrayCommands : CompiledGame {
   void SetUp() override {
