@@ -112,7 +112,7 @@ inline GameFiles DemoGame() {
   size_t at = project.find("800 x 600");
   if (at != std::string::npos) project.replace(at, 9, "320 x 240");
   std::vector<std::pair<std::string, std::string>> scripts;
-  for (const char* s : {"main.vts", "numbers.vts", "scene.vts"}) scripts.push_back({s, ReadText(dir / s)});
+  for (const char* s : {"main.vts", "numbers.vts", "scene.vts", "opening.vts"}) scripts.push_back({s, ReadText(dir / s)});
   // The story, music and effects threads need fonts, music and pictures this fixture does not
   // carry; the labels main.vts starts them at must still exist, so these threads idle.
   scripts.push_back({"idle_threads.vts", "label story\nlabel music\nlabel effects\nloop {\n  wait frames: 1\n}\n"});

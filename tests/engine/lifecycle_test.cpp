@@ -2,6 +2,8 @@
 // the recorded window requests.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/engine.h"
 #include "engine/lifecycle.h"
 #include "engine/single_instance.h"
@@ -12,8 +14,19 @@
 namespace vt {
 namespace {
 
+// Records the programs the engine starts instead of starting them; `refuse` makes every start
+// fail, as when the program is not installed.
+struct ProgramRecordingHost : HeadlessHost {
+  std::vector<std::vector<std::string>> started;
+  bool refuse = false;
+  bool StartProcess(const std::vector<std::string>& argv) override {
+    started.push_back(argv);
+    return !refuse;
+  }
+};
+
 struct LifecycleTest : ::testing::Test {
-  HeadlessHost host;
+  ProgramRecordingHost host;
   Engine engine{host};
   TestFolder dir;
   void SetUp() override {
@@ -38,10 +51,23 @@ TEST(OsVersion, TableCodes) {
   EXPECT_EQ(OsVersionCode(22631), 255);
 }
 
-TEST_F(LifecycleTest, SettingsSwitchMatchesInAnyCaseAndEndsWithoutAWindow) {
+TEST_F(LifecycleTest, SettingsSwitchStartsTheSettingsProgramForThisGameWithoutAWindow) {
   EXPECT_EQ(Run({"/VTCFG"}), 0);
   EXPECT_FALSE(host.window_exists());
-  ASSERT_EQ(host.shown_boxes().size(), 1u);  // the settings program is not installed here
+  EXPECT_TRUE(host.shown_boxes().empty());
+  ASSERT_EQ(host.started.size(), 1u);
+  const std::vector<std::string>& argv = host.started[0];
+  ASSERT_EQ(argv.size(), 4u);
+  EXPECT_NE(argv[0].find("veltan-settings"), std::string::npos);
+  EXPECT_EQ(argv[2], "--game");
+  EXPECT_TRUE(std::filesystem::equivalent(argv[3], dir.path())) << argv[3];
+}
+
+TEST_F(LifecycleTest, SettingsProgramThatCannotStartIsExplained) {
+  host.refuse = true;
+  EXPECT_EQ(Run({"/vtcfg"}), 0);
+  EXPECT_FALSE(host.window_exists());
+  ASSERT_EQ(host.shown_boxes().size(), 1u);
   EXPECT_NE(host.shown_boxes()[0].text.find("veltan-settings"), std::string::npos);
 }
 

@@ -152,9 +152,7 @@ TEST_F(MenuBar, KeyboardFromAltTap) {
 }
 
 TEST_F(MenuBar, FullScreenShowsTheBarOnlyNearTheTop) {
-  e.present.fullscreen_window = true;
-  e.present.fullscreen_width = 320;
-  e.present.fullscreen_height = 240;
+  e.display.full_screen = 1;
   WindowState& w = e.windows.windows[0];
   w.outside_window = 0;
   w.cursor_y = 100;

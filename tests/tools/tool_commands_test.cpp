@@ -119,7 +119,7 @@ TEST(ToolCommands, CheckedInFilesEqualWhatVtcomGenerates) {
   EXPECT_NE(doc.find("## Reference\n\n" + reference), std::string::npos)
       << "docs/language.md's reference is stale: regenerate it with vtcom --reference";
   EXPECT_NE(reference.find("| `layer_set` | 1 | **yes** |"), std::string::npos);
-  EXPECT_NE(reference.find("| `movie_play` | 56 | *not yet* |"), std::string::npos);
+  EXPECT_NE(reference.find("| `movie_play` | 56 | **yes** |"), std::string::npos);
 }
 
 // The conversions of a printf-style text, in order ("%s%d"); named placeholders ("%ARRAY%")
