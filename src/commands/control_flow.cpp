@@ -14,6 +14,9 @@ namespace vt {
 namespace {
 
 constexpr int kMaxLevel = kStackLevels - 1;  // 63 usable levels
+static_assert(kCallIntArg + 9 < kMaxArgumentIds && kCallRealArg + 9 < kMaxArgumentIds &&
+              kCallTextArg + 9 < kMaxArgumentIds && kReturnIntArg + 9 < kMaxArgumentIds &&
+              kReturnRealArg + 9 < kMaxArgumentIds && kReturnTextArg + 9 < kMaxArgumentIds);
 
 int NestingError(Engine& e, int command) {
   const char* name = CommandName(e, command);
@@ -48,6 +51,13 @@ bool LevelCount(Engine& e, int command, int64_t& n) {
   if (DecodeArguments(e, command) != 0) return false;
   n = ArgInt(e, 0, 1);
   return true;
+}
+
+// The decoded position of argument `id` (a constant below kMaxArgumentIds), read inline: CALL
+// and RETURN look up thirty of them every time.
+inline const ArgSlot* Given(const Engine& e, int id) {
+  uint8_t p = e.vm.args.index_map[id];
+  return p ? &e.vm.args.pos[p] : nullptr;
 }
 
 }  // namespace
@@ -90,13 +100,13 @@ int CallCommand(Engine& e) {
   if (t.call_depth + 1 >= kStackLevels) return NestingError(e, kCmdCall);
   int f = t.call_depth + 1;
   for (int i = 1; i <= 10; ++i) {
-    if (const ArgSlot* a = FindArg(e, kCallIntArg + i - 1)) {
+    if (const ArgSlot* a = Given(e, kCallIntArg + i - 1)) {
       t.param_int[f][i] = a->value;
       t.param_given[f][i] = 1;
-    } else if (ArgGiven(e, kCallRealArg + i - 1)) {
+    } else if (Given(e, kCallRealArg + i - 1)) {
       t.param_real[f][i] = ArgReal(e, kCallRealArg + i - 1);
       t.param_given[f][i] = 1;
-    } else if (ArgGiven(e, kCallTextArg + i - 1)) {
+    } else if (Given(e, kCallTextArg + i - 1)) {
       SetText(t.param_text[f][i], ArgText(e, kCallTextArg + i - 1));
       t.param_given[f][i] = 1;
     } else {
@@ -139,13 +149,13 @@ int ReturnCommand(Engine& e) {
   }
   int f = t.call_depth - 1;
   for (int i = 1; i <= 10; ++i) {
-    if (const ArgSlot* a = FindArg(e, kReturnIntArg + i - 1)) {
+    if (const ArgSlot* a = Given(e, kReturnIntArg + i - 1)) {
       t.result_int[f][i] = a->value;
       t.result_given[f][i] = 1;
-    } else if (ArgGiven(e, kReturnRealArg + i - 1)) {
+    } else if (Given(e, kReturnRealArg + i - 1)) {
       t.result_real[f][i] = ArgReal(e, kReturnRealArg + i - 1);
       t.result_given[f][i] = 1;
-    } else if (ArgGiven(e, kReturnTextArg + i - 1)) {
+    } else if (Given(e, kReturnTextArg + i - 1)) {
       SetText(t.result_text[f][i], ArgText(e, kReturnTextArg + i - 1));
       t.result_given[f][i] = 1;
     } else {

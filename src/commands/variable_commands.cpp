@@ -43,6 +43,27 @@ void ShowNotice(Engine& e, const char* utf8) {
                          MessageBoxIcon::Warning);
 }
 
+// The variable of a target written as one plain user variable whose assignment always goes on
+// to evaluate the value, or -1. Evaluating such a target only loads the variable into a stack
+// slot the value's evaluation starts afresh, so it is skipped and its traces (the last variable
+// and element) are set directly.
+int32_t PlainTarget(Engine& e, const uint8_t* target) {
+  uint32_t len;
+  const uint8_t* code = RecordCode(e, target, len);
+  if (len != kTokenHeaderSize + kVarRefPayload || code[0] != kOpVariable ||
+      LoadU16(code + 1) != kVarRefPayload)
+    return -1;
+  const EvaluatorState& s = e.vm.eval;
+  if (s.no_variable | s.reference_only) return -1;
+  int32_t n = LoadU16(code + kTokenHeaderSize + 1);
+  VariableRecord* r = FindVariable(e, n);
+  if (n < kFirstUserVariable || !r) return -1;
+  uint8_t op = target[kArgExtra];
+  bool evaluates = r->type == kTypeInt || r->type == kTypeReal ||
+                   (r->type == kTypeText && (op == kAssignSet || op == kAssignAdd));
+  return evaluates ? n : -1;
+}
+
 }  // namespace
 
 // ---- LET ------------------------------------------------------------------------------------
@@ -50,9 +71,15 @@ void ShowNotice(Engine& e, const char* utf8) {
 int LetCommand(Engine& e) {
   const uint8_t* target = InstructionRecord(e, 0);
   const uint8_t* value = InstructionRecord(e, 1);
-  RecordInt(e, target);
-  if (e.life.quit_flag) return -1;
-  int32_t n = e.vm.eval.last_variable;
+  int32_t n = PlainTarget(e, target);
+  if (n >= 0) {
+    e.vm.eval.last_variable = n;
+    e.vm.eval.last_element = 0;
+  } else {
+    RecordInt(e, target);
+    if (e.life.quit_flag) return -1;
+    n = e.vm.eval.last_variable;
+  }
   int32_t el = int32_t(e.vm.eval.last_element);
   uint8_t op = target[kArgExtra];
   VariableRecord* r = FindVariable(e, n);
