@@ -53,11 +53,22 @@ bool LevelCount(Engine& e, int command, int64_t& n) {
   return true;
 }
 
-// The decoded position of argument `id` (a constant below kMaxArgumentIds), read inline: CALL
-// and RETURN look up thirty of them every time.
-inline const ArgSlot* Given(const Engine& e, int id) {
-  uint8_t p = e.vm.args.index_map[id];
-  return p ? &e.vm.args.pos[p] : nullptr;
+// The positions of the ten integer, real and text values of a CALL or RETURN (0 = not given),
+// gathered in one pass over the few decoded positions instead of thirty lookups by id; a later
+// position with the same id wins, as in the id map.
+struct ValuePositions {
+  uint8_t ints[kParamCount] = {}, reals[kParamCount] = {}, texts[kParamCount] = {};
+};
+inline ValuePositions GatherValues(const Engine& e, int int_id, int real_id, int text_id) {
+  ValuePositions v;
+  const CommandArgs& a = e.vm.args;
+  for (uint32_t p = 1; p <= a.count; ++p) {
+    const uint32_t id = a.pos[p].id;
+    if (id - uint32_t(int_id) < 10) v.ints[id - uint32_t(int_id) + 1] = uint8_t(p);
+    else if (id - uint32_t(real_id) < 10) v.reals[id - uint32_t(real_id) + 1] = uint8_t(p);
+    else if (id - uint32_t(text_id) < 10) v.texts[id - uint32_t(text_id) + 1] = uint8_t(p);
+  }
+  return v;
 }
 
 }  // namespace
@@ -99,14 +110,15 @@ int CallCommand(Engine& e) {
   ScriptThread& t = *e.vm.current;
   if (t.call_depth + 1 >= kStackLevels) return NestingError(e, kCmdCall);
   int f = t.call_depth + 1;
+  const ValuePositions given = GatherValues(e, kCallIntArg, kCallRealArg, kCallTextArg);
   for (int i = 1; i <= 10; ++i) {
-    if (const ArgSlot* a = Given(e, kCallIntArg + i - 1)) {
-      t.param_int[f][i] = a->value;
+    if (given.ints[i]) {
+      t.param_int[f][i] = e.vm.args.pos[given.ints[i]].value;
       t.param_given[f][i] = 1;
-    } else if (Given(e, kCallRealArg + i - 1)) {
+    } else if (given.reals[i]) {
       t.param_real[f][i] = ArgReal(e, kCallRealArg + i - 1);
       t.param_given[f][i] = 1;
-    } else if (Given(e, kCallTextArg + i - 1)) {
+    } else if (given.texts[i]) {
       SetText(t.param_text[f][i], ArgText(e, kCallTextArg + i - 1));
       t.param_given[f][i] = 1;
     } else {
@@ -148,14 +160,15 @@ int ReturnCommand(Engine& e) {
     return -1;
   }
   int f = t.call_depth - 1;
+  const ValuePositions given = GatherValues(e, kReturnIntArg, kReturnRealArg, kReturnTextArg);
   for (int i = 1; i <= 10; ++i) {
-    if (const ArgSlot* a = Given(e, kReturnIntArg + i - 1)) {
-      t.result_int[f][i] = a->value;
+    if (given.ints[i]) {
+      t.result_int[f][i] = e.vm.args.pos[given.ints[i]].value;
       t.result_given[f][i] = 1;
-    } else if (Given(e, kReturnRealArg + i - 1)) {
+    } else if (given.reals[i]) {
       t.result_real[f][i] = ArgReal(e, kReturnRealArg + i - 1);
       t.result_given[f][i] = 1;
-    } else if (Given(e, kReturnTextArg + i - 1)) {
+    } else if (given.texts[i]) {
       SetText(t.result_text[f][i], ArgText(e, kReturnTextArg + i - 1));
       t.result_given[f][i] = 1;
     } else {

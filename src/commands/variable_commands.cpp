@@ -91,6 +91,13 @@ int LetCommand(Engine& e) {
       case kTypeInt: {
         int64_t v = IntEvaluatorFor(value[kArgKind])(e, code, len);
         if (e.life.quit_flag) return -1;
+        // The commonest operators on an element in range, as their table entries do them.
+        if ((op == kAssignSet || op == kAssignAdd) && el >= 0 && el < r->element_count &&
+            r->type == kTypeInt) {
+          int64_t& slot = r->ints[size_t(el)];
+          slot = op == kAssignSet ? v : WrapAdd(slot, v);
+          return 0;
+        }
         if (op < kAssignOpCount) kIntAssignOps[op](e, n, el, v);
         return 0;
       }
