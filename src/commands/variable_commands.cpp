@@ -56,7 +56,7 @@ int32_t PlainTarget(Engine& e, const uint8_t* target) {
   const EvaluatorState& s = e.vm.eval;
   if (s.no_variable | s.reference_only) return -1;
   int32_t n = LoadU16(code + kTokenHeaderSize + 1);
-  VariableRecord* r = FindVariable(e, n);
+  VariableRecord* r = FindVariableIn(e.vm.variables, n);
   if (n < kFirstUserVariable || !r) return -1;
   uint8_t op = target[kArgExtra];
   bool evaluates = r->type == kTypeInt || r->type == kTypeReal ||
@@ -82,7 +82,7 @@ int LetCommand(Engine& e) {
   }
   int32_t el = int32_t(e.vm.eval.last_element);
   uint8_t op = target[kArgExtra];
-  VariableRecord* r = FindVariable(e, n);
+  VariableRecord* r = FindVariableIn(e.vm.variables, n);
   if (!r) return ReportScriptError(e, kErrVariableMissing, true), -1;
   uint32_t len;
   const uint8_t* code = RecordCode(e, value, len);
@@ -118,10 +118,12 @@ int LetCommand(Engine& e) {
         if (op == kAssignSet) return StoreTextElement(e, n, el, buf, vlen) == 0 ? 0 : -1;
         const char* old = GetTextElement(e, n, el);
         if (!old) return 0;  // element out of range: nothing changes
-        std::string joined(old);
+        // Joined in place: the old text counts up to its first zero byte.
+        std::string& joined = r->texts[size_t(el)];
+        joined.resize(std::strlen(old));
         joined.append(buf, vlen);
         if (joined.size() > size_t(kTextBufferSize - 1)) joined.resize(kTextBufferSize - 1);
-        return StoreTextElement(e, n, el, joined.data(), joined.size()) == 0 ? 0 : -1;
+        return 0;
       }
       default:
         break;

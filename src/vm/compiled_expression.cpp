@@ -62,6 +62,10 @@ inline bool LoadElement(Walk& w, ValueSlot& slot, int32_t n, VariableRecord& r, 
       if (ic) slot.i = TruncateToInt(v); else slot.d = v;
       return true;
     }
+    if (r.type == kTypeText) {
+      const std::string& t = r.texts[size_t(el)];
+      return w.MakeString(slot, t.data(), t.size());
+    }
   }
   return LoadByWalk(w, slot, n, r, el, ic);
 }
