@@ -23,6 +23,13 @@ using eval_detail::Walk;
   return w.Load(slot, n, r, el, ic);
 }
 
+// A text element in range, copied into a new string slot as the walk's Load does; out of line
+// so the numeric cases stay small enough to inline everywhere.
+[[gnu::noinline]] bool LoadText(Walk& w, ValueSlot& slot, const VariableRecord& r, int64_t el) {
+  const std::string& t = r.texts[size_t(el)];
+  return w.MakeString(slot, t.data(), t.size());
+}
+
 // The call parameters and results a subroutine reads on every call (integer system values 50
 // and 54), read as the system-value reader does: the current call level's entry, 0 for an
 // index outside 1..10; null for every other variable.
@@ -62,10 +69,7 @@ inline bool LoadElement(Walk& w, ValueSlot& slot, int32_t n, VariableRecord& r, 
       if (ic) slot.i = TruncateToInt(v); else slot.d = v;
       return true;
     }
-    if (r.type == kTypeText) {
-      const std::string& t = r.texts[size_t(el)];
-      return w.MakeString(slot, t.data(), t.size());
-    }
+    if (r.type == kTypeText) return LoadText(w, slot, r, el);
   }
   return LoadByWalk(w, slot, n, r, el, ic);
 }
