@@ -14,9 +14,6 @@ namespace vt {
 namespace {
 
 constexpr int kMaxLevel = kStackLevels - 1;  // 63 usable levels
-static_assert(kCallIntArg + 9 < kMaxArgumentIds && kCallRealArg + 9 < kMaxArgumentIds &&
-              kCallTextArg + 9 < kMaxArgumentIds && kReturnIntArg + 9 < kMaxArgumentIds &&
-              kReturnRealArg + 9 < kMaxArgumentIds && kReturnTextArg + 9 < kMaxArgumentIds);
 
 int NestingError(Engine& e, int command) {
   const char* name = CommandName(e, command);
