@@ -170,7 +170,8 @@ PushNumber:
   A.str = 0;
   NEXT;
 PushText:
-  if (!w.MakeString(A, cache.texts.data() + x->text, size_t(x->var))) {
+  // A program whose only literals are empty has an empty pool, whose data may be null.
+  if (!w.MakeString(A, x->var ? cache.texts.data() + x->text : "", size_t(x->var))) {
     s.top = x->slot;
     return;
   }
