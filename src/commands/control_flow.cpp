@@ -50,6 +50,24 @@ bool LevelCount(Engine& e, int command, int64_t& n) {
   return true;
 }
 
+// The positions of the ten integer, real and text values of a CALL or RETURN (0 = not given),
+// gathered in one pass over the few decoded positions instead of thirty lookups by id; a later
+// position with the same id wins, as in the id map.
+struct ValuePositions {
+  uint8_t ints[kParamCount] = {}, reals[kParamCount] = {}, texts[kParamCount] = {};
+};
+inline ValuePositions GatherValues(const Engine& e, int int_id, int real_id, int text_id) {
+  ValuePositions v;
+  const CommandArgs& a = e.vm.args;
+  for (uint32_t p = 1; p <= a.count; ++p) {
+    const uint32_t id = a.pos[p].id;
+    if (id - uint32_t(int_id) < 10) v.ints[id - uint32_t(int_id) + 1] = uint8_t(p);
+    else if (id - uint32_t(real_id) < 10) v.reals[id - uint32_t(real_id) + 1] = uint8_t(p);
+    else if (id - uint32_t(text_id) < 10) v.texts[id - uint32_t(text_id) + 1] = uint8_t(p);
+  }
+  return v;
+}
+
 }  // namespace
 
 int JumpCommand(Engine& e) {
@@ -89,14 +107,15 @@ int CallCommand(Engine& e) {
   ScriptThread& t = *e.vm.current;
   if (t.call_depth + 1 >= kStackLevels) return NestingError(e, kCmdCall);
   int f = t.call_depth + 1;
+  const ValuePositions given = GatherValues(e, kCallIntArg, kCallRealArg, kCallTextArg);
   for (int i = 1; i <= 10; ++i) {
-    if (const ArgSlot* a = FindArg(e, kCallIntArg + i - 1)) {
-      t.param_int[f][i] = a->value;
+    if (given.ints[i]) {
+      t.param_int[f][i] = e.vm.args.pos[given.ints[i]].value;
       t.param_given[f][i] = 1;
-    } else if (ArgGiven(e, kCallRealArg + i - 1)) {
+    } else if (given.reals[i]) {
       t.param_real[f][i] = ArgReal(e, kCallRealArg + i - 1);
       t.param_given[f][i] = 1;
-    } else if (ArgGiven(e, kCallTextArg + i - 1)) {
+    } else if (given.texts[i]) {
       SetText(t.param_text[f][i], ArgText(e, kCallTextArg + i - 1));
       t.param_given[f][i] = 1;
     } else {
@@ -138,14 +157,15 @@ int ReturnCommand(Engine& e) {
     return -1;
   }
   int f = t.call_depth - 1;
+  const ValuePositions given = GatherValues(e, kReturnIntArg, kReturnRealArg, kReturnTextArg);
   for (int i = 1; i <= 10; ++i) {
-    if (const ArgSlot* a = FindArg(e, kReturnIntArg + i - 1)) {
-      t.result_int[f][i] = a->value;
+    if (given.ints[i]) {
+      t.result_int[f][i] = e.vm.args.pos[given.ints[i]].value;
       t.result_given[f][i] = 1;
-    } else if (ArgGiven(e, kReturnRealArg + i - 1)) {
+    } else if (given.reals[i]) {
       t.result_real[f][i] = ArgReal(e, kReturnRealArg + i - 1);
       t.result_given[f][i] = 1;
-    } else if (ArgGiven(e, kReturnTextArg + i - 1)) {
+    } else if (given.texts[i]) {
       SetText(t.result_text[f][i], ArgText(e, kReturnTextArg + i - 1));
       t.result_given[f][i] = 1;
     } else {

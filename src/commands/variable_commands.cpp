@@ -43,6 +43,27 @@ void ShowNotice(Engine& e, const char* utf8) {
                          MessageBoxIcon::Warning);
 }
 
+// The variable of a target written as one plain user variable whose assignment always goes on
+// to evaluate the value, or -1. Evaluating such a target only loads the variable into a stack
+// slot the value's evaluation starts afresh, so it is skipped and its traces (the last variable
+// and element) are set directly.
+int32_t PlainTarget(Engine& e, const uint8_t* target) {
+  uint32_t len;
+  const uint8_t* code = RecordCode(e, target, len);
+  if (len != kTokenHeaderSize + kVarRefPayload || code[0] != kOpVariable ||
+      LoadU16(code + 1) != kVarRefPayload)
+    return -1;
+  const EvaluatorState& s = e.vm.eval;
+  if (s.no_variable | s.reference_only) return -1;
+  int32_t n = LoadU16(code + kTokenHeaderSize + 1);
+  VariableRecord* r = FindVariableIn(e.vm.variables, n);
+  if (n < kFirstUserVariable || !r) return -1;
+  uint8_t op = target[kArgExtra];
+  bool evaluates = r->type == kTypeInt || r->type == kTypeReal ||
+                   (r->type == kTypeText && (op == kAssignSet || op == kAssignAdd));
+  return evaluates ? n : -1;
+}
+
 }  // namespace
 
 // ---- LET ------------------------------------------------------------------------------------
@@ -50,12 +71,18 @@ void ShowNotice(Engine& e, const char* utf8) {
 int LetCommand(Engine& e) {
   const uint8_t* target = InstructionRecord(e, 0);
   const uint8_t* value = InstructionRecord(e, 1);
-  RecordInt(e, target);
-  if (e.life.quit_flag) return -1;
-  int32_t n = e.vm.eval.last_variable;
+  int32_t n = PlainTarget(e, target);
+  if (n >= 0) {
+    e.vm.eval.last_variable = n;
+    e.vm.eval.last_element = 0;
+  } else {
+    RecordInt(e, target);
+    if (e.life.quit_flag) return -1;
+    n = e.vm.eval.last_variable;
+  }
   int32_t el = int32_t(e.vm.eval.last_element);
   uint8_t op = target[kArgExtra];
-  VariableRecord* r = FindVariable(e, n);
+  VariableRecord* r = FindVariableIn(e.vm.variables, n);
   if (!r) return ReportScriptError(e, kErrVariableMissing, true), -1;
   uint32_t len;
   const uint8_t* code = RecordCode(e, value, len);
@@ -64,6 +91,13 @@ int LetCommand(Engine& e) {
       case kTypeInt: {
         int64_t v = IntEvaluatorFor(value[kArgKind])(e, code, len);
         if (e.life.quit_flag) return -1;
+        // The commonest operators on an element in range, as their table entries do them.
+        if ((op == kAssignSet || op == kAssignAdd) && el >= 0 && el < r->element_count &&
+            r->type == kTypeInt) {
+          int64_t& slot = r->ints[size_t(el)];
+          slot = op == kAssignSet ? v : WrapAdd(slot, v);
+          return 0;
+        }
         if (op < kAssignOpCount) kIntAssignOps[op](e, n, el, v);
         return 0;
       }
@@ -84,10 +118,12 @@ int LetCommand(Engine& e) {
         if (op == kAssignSet) return StoreTextElement(e, n, el, buf, vlen) == 0 ? 0 : -1;
         const char* old = GetTextElement(e, n, el);
         if (!old) return 0;  // element out of range: nothing changes
-        std::string joined(old);
+        // Joined in place: the old text counts up to its first zero byte.
+        std::string& joined = r->texts[size_t(el)];
+        joined.resize(std::strlen(old));
         joined.append(buf, vlen);
         if (joined.size() > size_t(kTextBufferSize - 1)) joined.resize(kTextBufferSize - 1);
-        return StoreTextElement(e, n, el, joined.data(), joined.size()) == 0 ? 0 : -1;
+        return 0;
       }
       default:
         break;

@@ -86,7 +86,10 @@ bool RangeCheck(Engine& e, int command, uint32_t id, uint8_t code, int64_t v) {
 int Decode(Engine& e, int command, bool call_texts) {
   VmState& vm = e.vm;
   CommandArgs& a = vm.args;
-  std::memset(a.index_map, 0, sizeof a.index_map);
+  // Only the ids the previous decoding entered can be set: clearing those is cheaper than
+  // clearing the whole map on every instruction.
+  for (uint32_t p = 1; p <= a.count; ++p)
+    if (a.pos[p].id < uint32_t(kMaxArgumentIds)) a.index_map[a.pos[p].id] = 0;
   a.count = 0;
   ScriptThread* t = vm.current;
   if (!t || !t->arg_records) return 0;
@@ -135,7 +138,7 @@ int Decode(Engine& e, int command, bool call_texts) {
     s.element = int32_t(ev.last_element);
     s.output_ref = ev.output_ref;
     if (e.life.quit_flag) return -1;
-    if (kind == kArgNumeric && def && !RangeCheck(e, command, s.id, def->range_check, s.value))
+    if (kind == kArgNumeric && def && def->range_check != kRangeAny && !RangeCheck(e, command, s.id, def->range_check, s.value))
       return -1;
   }
   return 0;

@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "vm/evaluator_walk.h"
+#include "vm/system_value_table.h"
 
 namespace vt {
 namespace {
@@ -22,10 +23,40 @@ using eval_detail::Walk;
   return w.Load(slot, n, r, el, ic);
 }
 
-// Loads element el of variable n: numbers of user variables inline, the rest by the walk.
+// A text element in range, copied into a new string slot as the walk's Load does; out of line
+// so the numeric cases stay small enough to inline everywhere.
+[[gnu::noinline]] bool LoadText(Walk& w, ValueSlot& slot, const VariableRecord& r, int64_t el) {
+  const std::string& t = r.texts[size_t(el)];
+  return w.MakeString(slot, t.data(), t.size());
+}
+
+// The call parameters and results a subroutine reads on every call (integer system values 50
+// and 54), read as the system-value reader does: the current call level's entry, 0 for an
+// index outside 1..10; null for every other variable.
+inline const int64_t* CallValues(const Engine& e, int32_t n) {
+  const ScriptThread* t = e.vm.current;
+  if (!t || (n != kSysParamInt && n != kSysResultInt)) return nullptr;
+  int d = t->call_depth < 0 ? 0 : t->call_depth < kStackLevels ? t->call_depth : kStackLevels - 1;
+  return n == kSysParamInt ? t->param_int[d] : t->result_int[d];
+}
+
+// Loads element el of variable n: numbers of user variables and the call values inline, the
+// rest by the walk.
 inline bool LoadElement(Walk& w, ValueSlot& slot, int32_t n, VariableRecord& r, int64_t el,
                         bool ic) {
-  if (n >= kFirstUserVariable && el >= 0 && el < r.element_count) {
+  if (n < kFirstUserVariable) {
+    const int64_t* values;
+    const int32_t i = int32_t(el);  // the system-value reader takes a 32-bit element
+    if (r.type == kTypeInt && i >= 0 && i < r.element_count &&
+        (values = CallValues(w.e, n)) != nullptr) {
+      slot.str = 0;
+      int64_t v = i >= 1 && i < kParamCount ? values[i] : 0;
+      if (ic) slot.i = v; else slot.d = double(v);
+      return true;
+    }
+    return LoadByWalk(w, slot, n, r, el, ic);
+  }
+  if (el >= 0 && el < r.element_count) {
     if (r.type == kTypeInt) {
       slot.str = 0;
       int64_t v = r.ints[size_t(el)];
@@ -38,6 +69,7 @@ inline bool LoadElement(Walk& w, ValueSlot& slot, int32_t n, VariableRecord& r, 
       if (ic) slot.i = TruncateToInt(v); else slot.d = v;
       return true;
     }
+    if (r.type == kTypeText) return LoadText(w, slot, r, el);
   }
   return LoadByWalk(w, slot, n, r, el, ic);
 }
@@ -138,7 +170,8 @@ PushNumber:
   A.str = 0;
   NEXT;
 PushText:
-  if (!w.MakeString(A, cache.texts.data() + x->text, size_t(x->var))) {
+  // A program whose only literals are empty has an empty pool, whose data may be null.
+  if (!w.MakeString(A, x->var ? cache.texts.data() + x->text : "", size_t(x->var))) {
     s.top = x->slot;
     return;
   }

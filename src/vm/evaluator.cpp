@@ -41,6 +41,70 @@ const CompiledProgram* CachedProgram(Engine& e, uint8_t mode, const uint8_t* cod
   return p;
 }
 
+// A lone constant or plain numeric user variable, the commonest argument, is evaluated here
+// with the walk's own steps for that one token, without looking up a program; false leaves the
+// state untouched for the general paths.
+inline bool LoneToken(Engine& e, EvaluatorState& s, const uint8_t* code, uint32_t length) {
+  if (length < kTokenHeaderSize) return false;
+  const uint32_t size = LoadU16(code + 1);
+  if (length != kTokenHeaderSize + size) return false;
+  const uint8_t* p = code + kTokenHeaderSize;
+  ValueSlot& v = s.stack[0];
+  const bool ic = (s.mode & 1) != 0;
+  int64_t i;
+  switch (code[0]) {
+    case kOpPush8:
+      if (size < 1) return false;
+      i = int8_t(p[0]);
+      break;
+    case kOpPush16:
+      if (size < 2) return false;
+      i = int16_t(LoadU16(p));
+      break;
+    case kOpPush32:
+      if (size < 4) return false;
+      i = LoadI32(p);
+      break;
+    case kOpPush64:
+      if (size < 8) return false;
+      i = LoadI64(p);
+      break;
+    case kOpPushReal: {
+      if (size < 8) return false;
+      const double d = LoadF64(p);
+      v.i = ic ? TruncateToInt(d) : 0;
+      v.d = d;
+      s.top = 1;
+      return true;
+    }
+    case kOpVariable: {
+      if (size < kVarRefPayload || (s.no_variable | s.reference_only)) return false;
+      const int32_t n = LoadU16(p + 1);
+      const VariableRecord* r = FindVariableIn(e.vm.variables, n);
+      if (!r || n < kFirstUserVariable || r->element_count <= 0) return false;
+      if (r->type == kTypeInt) {
+        const int64_t x = r->ints[0];
+        if (ic) v.i = x; else v.d = double(x);
+      } else if (r->type == kTypeReal) {
+        const double x = r->reals[0];
+        if (ic) v.i = TruncateToInt(x); else v.d = x;
+      } else {
+        return false;
+      }
+      s.last_variable = n;
+      s.last_element = 0;
+      s.top = 1;
+      return true;
+    }
+    default:
+      return false;
+  }
+  v.i = i;
+  v.d = double(i);
+  s.top = 1;
+  return true;
+}
+
 void Run(Engine& e, uint8_t mode, const uint8_t* code, uint32_t length) {
   EvaluatorState& s = e.vm.eval;
   s.mode = mode;
@@ -51,6 +115,7 @@ void Run(Engine& e, uint8_t mode, const uint8_t* code, uint32_t length) {
   s.indices[0] = 0;
   s.output_ref = 0;
   s.stack[0] = ValueSlot{0, 0.0, 0};
+  if (code && LoneToken(e, s, code, length)) return;
   if (const CompiledProgram* p = CachedProgram(e, mode, code, length)) {
     RunProgram(e, *e.vm.current->expression_cache, *p);
     return;
