@@ -165,7 +165,21 @@ double Compare(const Pair& pair, bool verbose) {
 
 }  // namespace
 
-int main() {
+// With a loop's name as argument only that loop runs (and only our side), for profiling.
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const std::string only = argv[1];
+    int64_t sum = 0;
+    double secs = only == "calls" ? VmCalls(sum) : only == "text" ? VmText(sum)
+                : only == "arithmetic" ? VmArithmetic(sum) : -1;
+    if (secs < 0) {
+      std::fprintf(stderr, "usage: bench-vm [calls|text|arithmetic]\n");
+      return 2;
+    }
+    std::printf("%s: %.3f s for %lld iterations (checksum %lld)\n", only.c_str(), secs,
+                (long long)kIterations, (long long)sum);
+    return 0;
+  }
   double calls = Compare({"calls", VmCalls, LuaCalls}, false);
   double text = Compare({"text", VmText, LuaText}, false);
   double arithmetic = Compare({"arithmetic", VmArithmetic, LuaArithmetic}, true);

@@ -69,6 +69,9 @@ int32_t PlainTarget(Engine& e, const uint8_t* target) {
 // ---- LET ------------------------------------------------------------------------------------
 
 int LetCommand(Engine& e) {
+  // Numeric user variables take the compiled form; the rest goes on below.
+  const int compiled = RunCompiledAssignment(e);
+  if (compiled <= 0) return compiled;
   const uint8_t* target = InstructionRecord(e, 0);
   const uint8_t* value = InstructionRecord(e, 1);
   int32_t n = PlainTarget(e, target);

@@ -138,12 +138,15 @@ inline bool LoadRight(Walk& w, EvaluatorState& s, VariableRecord* recs, const Co
 #pragma clang diagnostic ignored "-Wgnu-label-as-value"
 #endif
 
-void RunProgram(Engine& e, const ExpressionCache& cache, const CompiledProgram& prog) {
+int RunProgram(Engine& e, const ExpressionCache& cache, const CompiledProgram& prog) {
   EvaluatorState& s = e.vm.eval;
   Walk w{e, s};
   VariableRecord* recs = e.vm.variables.records.data();
   ValueSlot* st = s.stack;
   const CompiledOp* x = cache.ops.data() + prog.first;
+  // An assignment's target, kept while its value is evaluated.
+  int32_t target = 0;
+  int64_t target_element = 0;
 
   static void* const kLabels[kCoOpCount] = {
       &&End, &&PushNumber, &&PushText, &&LoadInt, &&LoadReal, &&OpenArray, &&CloseInt,
@@ -153,7 +156,7 @@ void RunProgram(Engine& e, const ExpressionCache& cache, const CompiledProgram& 
       VT_INT_BINARY_OPS(VT_LABEL_FORMS)
 #undef VT_LABEL_FORMS
       &&AddD, &&EqD, &&NeD, &&SubD, &&MulD, &&DivD, &&LtD, &&GtD, &&LeD, &&GeD, &&LeftD,
-      &&LogicAndD, &&LogicOrD};
+      &&LogicAndD, &&LogicOrD, &&TargetPlain, &&TargetDone, &&Store, &&StoreNumber};
 #define NEXT \
   do { \
     ++x; \
@@ -173,7 +176,7 @@ PushText:
   // A program whose only literals are empty has an empty pool, whose data may be null.
   if (!w.MakeString(A, x->var ? cache.texts.data() + x->text : "", size_t(x->var))) {
     s.top = x->slot;
-    return;
+    return 0;
   }
   NEXT;
 LoadInt:
@@ -182,7 +185,7 @@ LoadReal:
   s.last_element = 0;
   if (!LoadElement(w, A, x->var, recs[x->var], 0, x->op == kCoLoadInt)) {
     s.top = uint16_t(x->slot + 1);
-    return;
+    return 0;
   }
   NEXT;
 OpenArray:
@@ -193,9 +196,26 @@ OpenArray:
   A.str = 0;
   NEXT;
 CloseInt:
-CloseReal:
-  if (!Close(w, s, recs, *x, x->op == kCoCloseInt)) return;
+CloseReal: {
+  // One index into a one-dimensional array of integers, in range: Close's steps inline.
+  VariableRecord& r = recs[x->var];
+  if (x->count == 1 && r.dim_count == 1 && B.str == 0 && r.type == kTypeInt &&
+      x->var >= kFirstUserVariable) {
+    const uint32_t idx = uint32_t(B.i);
+    if (idx < uint32_t(r.dims[0]) && int64_t(idx) < r.element_count) {
+      s.indices[0] = B.i;
+      s.index_count = 1;
+      s.last_variable = x->var;
+      s.last_element = idx;
+      const int64_t v = r.ints[idx];
+      A.str = 0;
+      if (x->op == kCoCloseInt) A.i = v; else A.d = double(v);
+      NEXT;
+    }
+  }
+  if (!Close(w, s, recs, *x, x->op == kCoCloseInt)) return 0;
   NEXT;
+}
 Output:
   s.last_variable = x->var;
   s.last_element = 0;
@@ -217,7 +237,7 @@ ToTextInt:
 ToTextReal:
   if (!Slow(w, s, uint16_t(x->slot + 1), x->token,
             x->op == kCoToTextInt || x->op == kCoToNumberInt))
-    return;
+    return 0;
   NEXT;
 
   // Integer operators: the plain form, then the constant and variable forms, which first put
@@ -231,11 +251,11 @@ ToTextReal:
   name##Var: \
   if (!LoadRight(w, s, recs, *x, B)) { \
     s.top = uint16_t(x->slot + 2); \
-    return; \
+    return 0; \
   } \
   name: \
   if (texty && (A.str | B.str) != 0) { \
-    if (!Slow(w, s, uint16_t(x->slot + 2), x->token, true)) return; \
+    if (!Slow(w, s, uint16_t(x->slot + 2), x->token, true)) return 0; \
     NEXT; \
   } \
   { \
@@ -267,7 +287,7 @@ EqD:
 NeD: {
   const double y = B.d;
   if ((A.str | B.str) != 0) {
-    if (!Slow(w, s, uint16_t(x->slot + 2), x->token, false)) return;
+    if (!Slow(w, s, uint16_t(x->slot + 2), x->token, false)) return 0;
     NEXT;
   }
   A.d = x->op == kCoAddD ? A.d + y : x->op == kCoEqD ? double(!(A.d < y || A.d > y))
@@ -309,12 +329,45 @@ LogicOrD: {
   A.d = (A.d < 0.0 || A.d > 0.0) || (y < 0.0 || y > 0.0);
   NEXT;
 }
+TargetPlain:
+  s.last_variable = int32_t(x->i);
+  s.last_element = 0;
+TargetDone:
+  target = s.last_variable;
+  target_element = s.last_element;
+  if (recs[target].type != x->var) return 1;
+  eval_detail::StartEvaluation(s, x->count);
+  NEXT;
+StoreNumber:
+  st[0] = ValueSlot{x->i, x->d, 0};
+Store: {
+  s.top = prog.final_top;
+  s.array_depth = prog.final_depth;
+  const uint8_t op = x->token;
+  const int32_t el = int32_t(target_element);
+  VariableRecord& r = recs[target];
+  if (x->var == kTypeInt) {
+    const int64_t v = x->count == kModeInteger ? st[0].i : TruncateToInt(st[0].d);
+    // The commonest operators on an element in range, as their table entries do them.
+    if ((op == kAssignSet || op == kAssignAdd) && el >= 0 && el < r.element_count &&
+        r.type == kTypeInt) {
+      int64_t& slot = r.ints[size_t(el)];
+      slot = op == kAssignSet ? v : WrapAdd(slot, v);
+      return 0;
+    }
+    if (op < kAssignOpCount) kIntAssignOps[op](e, target, el, v);
+    return 0;
+  }
+  if (op < kAssignOpCount) kRealAssignOps[op](e, target, el, st[0].d);
+  return 0;
+}
 End:
   s.top = prog.final_top;
   s.array_depth = prog.final_depth;
 #undef NEXT
 #undef A
 #undef B
+  return 0;
 }
 
 }  // namespace vt

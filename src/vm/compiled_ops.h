@@ -33,6 +33,11 @@ enum CompiledOpCode : uint8_t {
   kCoSubD, kCoMulD, kCoDivD, kCoLtD, kCoGtD, kCoLeD, kCoGeD,
   kCoLeftD,  // %, A, O and ^ keep the left operand in double context
   kCoLogicAndD, kCoLogicOrD,
+  // Assignments: the end of the target part, which checks the target's type (var) and starts
+  // the value's evaluation in its mode (count), alone or after naming a plain variable (i) as
+  // the target; the store by the assignment operator (token), which ends the program, alone or
+  // with the constant (i, d) that is the whole value.
+  kCoTargetPlain, kCoTargetDone, kCoStore, kCoStoreNumber,
   kCoOpCount,
 };
 

@@ -14,6 +14,7 @@
 #include "vm/arithmetic.h"
 #include "vm/evaluator_walk.h"
 #include "vm/expression_cache.h"
+#include "vm/instruction_access.h"
 
 namespace vt {
 namespace {
@@ -107,14 +108,7 @@ inline bool LoneToken(Engine& e, EvaluatorState& s, const uint8_t* code, uint32_
 
 void Run(Engine& e, uint8_t mode, const uint8_t* code, uint32_t length) {
   EvaluatorState& s = e.vm.eval;
-  s.mode = mode;
-  s.next_string = 1;
-  s.top = 0;
-  s.array_depth = 0;
-  s.index_count = 0;
-  s.indices[0] = 0;
-  s.output_ref = 0;
-  s.stack[0] = ValueSlot{0, 0.0, 0};
+  eval_detail::StartEvaluation(s, mode);
   if (code && LoneToken(e, s, code, length)) return;
   if (const CompiledProgram* p = CachedProgram(e, mode, code, length)) {
     RunProgram(e, *e.vm.current->expression_cache, *p);
@@ -172,6 +166,28 @@ int32_t EvaluateText(Engine& e, char* buffer, const uint8_t* code, uint32_t leng
 int32_t EvaluateTextReal(Engine& e, char* buffer, const uint8_t* code, uint32_t length) {
   Run(e, kModeTextReal, code, length);
   return CopyText(e, buffer);
+}
+
+int RunCompiledAssignment(Engine& e) {
+  const ScriptThread* t = e.vm.current;
+  EvaluatorState& s = e.vm.eval;
+  if (!t || !t->expression_cache || !t->expression_base || (s.no_variable | s.reference_only))
+    return 1;
+  ExpressionCache& c = *t->expression_cache;
+  const uint32_t i = e.vm.current_instruction;
+  if (c.assignments.size() != t->instruction_count) c.assignments.assign(t->instruction_count, 0);
+  if (i >= c.assignments.size()) return 1;
+  int32_t& slot = c.assignments[i];
+  if (slot == 0)
+    slot = CompileAssignment(e, c, t->expression_base, t->expression_size,
+                             InstructionRecord(e, 0), InstructionRecord(e, 1));
+  if (slot < 0) return 1;
+  const CompiledProgram& p = c.programs[size_t(slot - 1)];
+  // A variable table shrunk since: the general path reports what is missing.
+  if (size_t(p.max_variable) >= e.vm.variables.records.size()) return 1;
+  if (p.target_mode != 0) eval_detail::StartEvaluation(s, p.target_mode);
+  if (RunProgram(e, c, p) != 0) return 1;
+  return e.life.quit_flag ? -1 : 0;
 }
 
 void SetNoVariableMode(Engine& e, bool on) {

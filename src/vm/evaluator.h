@@ -69,6 +69,11 @@ inline TextEvaluator TextEvaluatorFor(uint32_t kind) {
   return kind == kExprTextReal ? EvaluateTextReal : EvaluateText;
 }
 
+// Runs the running assignment instruction (records 0 and 1: target and value) as one compiled
+// program when its target allows it: 0 when the assignment is done, -1 after an error was
+// reported, 1 when the instruction must take the general path (nothing has changed then).
+int RunCompiledAssignment(Engine& e);
+
 void SetNoVariableMode(Engine& e, bool on);
 void SetReferenceOnly(Engine& e, bool on);
 

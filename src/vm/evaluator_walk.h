@@ -42,6 +42,18 @@ inline size_t DecodeStringLiteral(const uint8_t* p, uint32_t size, char* text) {
   return n;
 }
 
+// The state every evaluation starts from (the last variable and element carry over).
+inline void StartEvaluation(EvaluatorState& s, uint8_t mode) {
+  s.mode = mode;
+  s.next_string = 1;
+  s.top = 0;
+  s.array_depth = 0;
+  s.index_count = 0;
+  s.indices[0] = 0;
+  s.output_ref = 0;
+  s.stack[0] = ValueSlot{0, 0.0, 0};
+}
+
 // A malformed stream (a truncated token, a stack under- or overflow, limits exceeded) is
 // reported as kErrBadOpcode: the compiler never writes one.
 struct Walk {

@@ -63,6 +63,20 @@ bool IsBinary(uint8_t op) {
   }
 }
 
+// Operations whose `var` names a variable they read.
+bool ReadsVariable(const CompiledOp& x) {
+  switch (x.op) {
+    case kCoLoadInt: case kCoLoadReal: case kCoOpenArray: case kCoCloseInt: case kCoCloseReal:
+    case kCoOutput:
+#define VT_VAR_FORM(name) case kCo##name##Var:
+    VT_INT_BINARY_OPS(VT_VAR_FORM)
+#undef VT_VAR_FORM
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Appends the program for one stream to the cache's pools; false (pools unchanged) when the
 // stream is refused.
 bool Compile(ExpressionCache& c, const uint8_t* code, uint32_t length, bool int_mode,
@@ -206,6 +220,85 @@ void Grow(ExpressionCache& c) {
 }
 
 }  // namespace
+
+int32_t CompileAssignment(Engine& e, ExpressionCache& c, const uint8_t* section, uint32_t size,
+                          const uint8_t* target, const uint8_t* value) {
+  constexpr int32_t kRefused = ExpressionCache::kRefused;
+  const uint32_t toff = LoadU32(target + kArgOffset), tlen = LoadU32(target + kArgLength);
+  const uint32_t voff = LoadU32(value + kArgOffset), vlen = LoadU32(value + kArgLength);
+  if (!section || toff > size || tlen > size - toff || voff > size || vlen > size - voff)
+    return kRefused;
+  auto real_kind = [](const uint8_t* rec) {
+    return rec[kArgKind] == kExprReal || rec[kArgKind] == kExprTextReal;
+  };
+  const size_t first_op = c.ops.size(), first_text = c.texts.size();
+  auto refuse = [&] {
+    c.ops.resize(first_op);
+    c.texts.resize(first_text);
+    return kRefused;
+  };
+  // The target part: a plain variable, which evaluates nothing, or one element reference.
+  const bool target_int = !real_kind(target);
+  CompiledProgram tp;
+  if (!Compile(c, section + toff, tlen, target_int, tp)) return kRefused;
+  const size_t end = c.ops.size() - 1;  // the target's end
+  CompiledOp* ops = c.ops.data() + first_op;
+  const size_t count = end - first_op;
+  uint8_t target_mode = 0;
+  const int32_t n = ops[0].var;
+  if (count == 1 && (ops[0].op == kCoLoadInt || ops[0].op == kCoLoadReal)) {
+    // The plain variable is named by the end of the target part itself.
+    c.ops[end].op = kCoTargetPlain;
+    c.ops[end].i = n;
+    c.ops.erase(c.ops.begin() + std::ptrdiff_t(first_op));
+  } else if (count >= 2 && ops[0].op == kCoOpenArray && tp.final_top == 1 &&
+             tp.final_depth == 0 && ops[count - 1].slot == 0 &&
+             (ops[count - 1].op == kCoCloseInt || ops[count - 1].op == kCoCloseReal)) {
+    target_mode = target_int ? kModeInteger : kModeReal;
+    // The general path evaluates the target again when the type has changed, so the index may
+    // read nothing whose reading could differ: only user variables.
+    for (size_t k = 0; k < count; ++k)
+      if (ReadsVariable(ops[k]) && ops[k].var < kFirstUserVariable)
+        return refuse();
+  } else {
+    return refuse();
+  }
+  const VariableRecord* r = FindVariableIn(e.vm.variables, n);
+  if (n < kFirstUserVariable || !r || (r->type != kTypeInt && r->type != kTypeReal))
+    return refuse();
+  // The value in the mode the general path evaluates it in for this type.
+  const bool value_int = r->type == kTypeInt && !real_kind(value);
+  const uint8_t value_mode = value_int ? kModeInteger : kModeReal;
+  CompiledOp& done = c.ops.back();
+  if (done.op == kCoEnd) done.op = kCoTargetDone;
+  done.var = r->type;
+  done.count = value_mode;
+  CompiledProgram vp;
+  if (!Compile(c, section + voff, vlen, value_int, vp)) return refuse();
+  // A constant value is stored by one operation.
+  const size_t value_first = c.ops.size() - vp.count;
+  if (vp.count == 2 && c.ops[value_first].op == kCoPushNumber) {
+    const CompiledOp constant = c.ops[value_first];
+    c.ops.pop_back();
+    c.ops.back() = constant;
+    c.ops.back().op = kCoStoreNumber;
+  } else {
+    c.ops.back().op = kCoStore;
+  }
+  CompiledOp& store = c.ops.back();
+  store.token = target[kArgExtra];
+  store.var = r->type;
+  store.count = value_mode;
+  CompiledProgram prog;
+  prog.first = uint32_t(first_op);
+  prog.count = uint32_t(c.ops.size() - first_op);
+  prog.final_top = vp.final_top;
+  prog.final_depth = vp.final_depth;
+  prog.max_variable = tp.max_variable > vp.max_variable ? tp.max_variable : vp.max_variable;
+  prog.target_mode = target_mode;
+  c.programs.push_back(prog);
+  return int32_t(c.programs.size());
+}
 
 const CompiledProgram* CompileAndRemember(ExpressionCache& c, const uint8_t* section,
                                           uint32_t offset, uint32_t length, bool int_mode) {

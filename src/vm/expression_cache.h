@@ -33,6 +33,9 @@ struct CompiledProgram {
   uint16_t final_top = 0;  // stack height after the last operation
   uint8_t final_depth = 0; // array references left open at the end
   int32_t max_variable = -1;  // highest variable number referenced, -1 for none
+  // Assignments: the evaluator mode the target part starts in, 0 for a plain target (which
+  // evaluates nothing).
+  uint8_t target_mode = 0;
 };
 
 struct ExpressionCache {
@@ -49,7 +52,18 @@ struct ExpressionCache {
   std::vector<CompiledProgram> programs;
   std::vector<CompiledOp> ops;
   std::vector<char> texts;
+  // Assignment instructions compiled whole (target, value and store in one program), by
+  // instruction number: the program's index + 1, kRefused, or 0 before the first run.
+  std::vector<int32_t> assignments;
 };
+
+// Compiles an assignment instruction: `target` and `value` are its records, `section` the
+// expression section of `size` bytes. Only a target that is a plain user variable or one
+// element of a user array, indexed by user variables and constants, holding integers or reals
+// (its type now is the one the program expects), is compiled; anything else is refused.
+// Returns the program index + 1, or kRefused.
+int32_t CompileAssignment(Engine& e, ExpressionCache& cache, const uint8_t* section,
+                          uint32_t size, const uint8_t* target, const uint8_t* value);
 
 // The program for the code at `offset` of `section` (length bytes) evaluated in integer
 // (int_mode) or double mode, decoding it on first use; null when the stream is refused.
@@ -75,6 +89,8 @@ inline const CompiledProgram* FindOrCompile(ExpressionCache& c, const uint8_t* s
 // Runs a program on the evaluator's state (already reset for this evaluation), leaving the
 // state as the token walk would: slot 0, the last variable and element, the index list, the
 // output-reference flag; a failing operation reports its error and ends the run.
-void RunProgram(Engine& e, const ExpressionCache& cache, const CompiledProgram& program);
+// An assignment program returns 1 when its target's type is no longer the one it was compiled
+// for (the value is not evaluated then, and nothing changed); every other run returns 0.
+int RunProgram(Engine& e, const ExpressionCache& cache, const CompiledProgram& program);
 
 }  // namespace vt

@@ -1,7 +1,10 @@
 // The script machine's shortcuts around the general evaluation: an argument of one constant or
 // one plain variable is evaluated without a program, an assignment to a plain variable skips
-// evaluating its target, and call parameters and results are read inline. Each must leave
-// exactly what the general path leaves: values, the evaluator's traces and errors.
+// evaluating its target, assignments to numeric variables run as one compiled program, and
+// call parameters and results are read inline. Each must leave exactly what the general path
+// leaves: values, the evaluator's traces and errors.
+#include <functional>
+
 #include "vm_fixture.h"
 
 namespace vt::test {
@@ -149,6 +152,131 @@ TEST_F(FastPathTest, AssignmentsToPlainTargetsMatchEvaluatedTargets) {
     }
     EXPECT_EQ(got[0], got[1]) << "case " << k;
   }
+}
+
+// Every variable the assignment cases touch, the evaluator's traces and the last error.
+struct Assigned {
+  std::vector<int64_t> ints;
+  std::vector<double> reals;
+  std::string text;
+  int32_t last_variable = 0;
+  int64_t last_element = 0;
+  uint16_t top = 0;
+  uint8_t index_count = 0;
+  ErrorCode error = 0;
+  bool operator==(const Assigned& o) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Assigned& a) {
+  os << "{ints";
+  for (int64_t v : a.ints) os << " " << v;
+  os << ", reals";
+  for (double v : a.reals) os << " " << v;
+  return os << ", text \"" << a.text << "\", var " << a.last_variable << "[" << a.last_element
+            << "], top " << a.top << ", indices " << int(a.index_count) << ", error " << a.error
+            << "}";
+}
+
+// Runs `body` after a first frame; `general` detaches the thread from its script image's
+// compiled forms first, so every instruction takes the general path and the token walk.
+// `between` runs between the second and third frames.
+Assigned RunAssignments(const std::vector<Ins>& body, bool general,
+                        const std::function<void(Engine&)>& between = {}) {
+  HeadlessHost h;
+  h.SetQuiet(true);
+  Engine x{h};
+  Game g;
+  g.Int(1000, -9);
+  g.Real(1002, 2.75);
+  g.Str(1003, "abc");
+  g.Int(1004, 0, {3});
+  g.Real(1005, 0, {2});
+  g.Int(1006, 0, {2, 3});
+  g.main() = {Wait(1), Let(At(1004, {I(0)}), I(2))};
+  for (const Ins& in : body) g.main().push_back(in);
+  g.main().push_back(Wait(1));
+  g.main().push_back(Jump("again"));
+  g.labels.push_back({kSystemStartLabel, 0});
+  g.labels.push_back({"again", 1});
+  g.Install(x);
+  EXPECT_EQ(LoadScriptSystem(x), 0);
+  RunScriptThreads(x);  // stops in the first wait, the thread current
+  if (general) x.vm.current->expression_cache = nullptr;
+  RunScriptThreads(x);
+  if (between) between(x);
+  RunScriptThreads(x);
+  Assigned a;
+  for (int k = 0; k < 3; ++k) a.ints.push_back(GetIntElement(x, 1004, k));
+  for (int k = 0; k < 6; ++k) a.ints.push_back(GetIntElement(x, 1006, k));
+  a.ints.push_back(GetIntElement(x, 1000, 0));
+  for (int k = 0; k < 2; ++k) a.reals.push_back(GetRealElement(x, 1005, k));
+  a.reals.push_back(GetRealElement(x, 1002, 0));
+  a.reals.push_back(GetRealElement(x, 1000, 0));
+  for (auto [n, el] : {std::pair{1003, 0}, std::pair{1004, 1}}) {
+    const char* text = GetTextElement(x, n, el);
+    a.text += std::string(text ? text : "<null>") + "|";
+  }
+  const EvaluatorState& s = x.vm.eval;
+  a.last_variable = s.last_variable;
+  a.last_element = s.last_element;
+  a.top = s.top;
+  a.index_count = s.index_count;
+  a.error = x.errors.history.empty() ? 0 : x.errors.history.back().first;
+  return a;
+}
+
+// Each assignment runs twice (two frames), compiled and by the general path.
+TEST_F(FastPathTest, CompiledAssignmentsMatchTheGeneralPath) {
+  const Code el1 = At(1004, {I(1)});
+  const std::vector<Ins> cases = {
+      Let(At(1004, {I(2)}), I(5)),
+      Let(At(1004, {H(1000) + I(10) + Op('+')}), I(3), kAssignAdd),
+      Let(el1, R(2.5), kAssignMul, kExprReal),
+      Let(el1, I(7), kAssignSub),
+      Let(el1, I(0), kAssignDiv),
+      Let(el1, I(-4), kAssignMod),
+      Let(el1, I(6), kAssignAnd),
+      Let(el1, I(6), kAssignOr),
+      Let(el1, I(6), kAssignXor),
+      Let(el1, I(6), 12),                                  // an operator beyond the table
+      Let(el1, H(1000) + I(2) + Op('*') + el1 + Op('-'), kAssignAdd),
+      Let(At(1004, {I(3)}), I(1)),                         // index out of range
+      Let(At(1004, {I(-1)}), I(1)),
+      Let(At(1004, {S("x")}), I(1)),                       // a text as an index
+      Let(At(1004, {I(1)}) + Tok(','), I(4)),
+      Let(At(1004, {H(86)}), I(1)),                        // the index reads a system value
+      Let(At(1006, {I(1), Tok(','), I(2)}), I(9), kAssignAdd),
+      Let(At(1005, {I(1)}), R(1.25), kAssignAdd, kExprReal),
+      Let(At(1005, {I(1)}), I(3), kAssignSet),
+      Let(H(1002), I(3), kAssignAdd),
+      Let(H(1002), R(0.25), kAssignSet, kExprReal),
+      Let(H(1002), I(2), kAssignMod),
+      Let(H(1000), At(1004, {I(9)})),                      // the value's index out of range
+      Let(H(1000), H(1003) + I(1) + Op('+')),              // text and number mixed
+      Let(H(1000), I(1) + I(0) + Op('/')),
+      Let(H(1000), Code{}),                                // no value at all
+      Let(H(1003), S("x"), kAssignAdd, kExprTextInteger),  // texts take the general path
+      Let(H(1000), I(1) + Op('+')),                        // a malformed value
+  };
+  for (size_t k = 0; k < cases.size(); ++k)
+    EXPECT_EQ(RunAssignments({cases[k]}, false), RunAssignments({cases[k]}, true)) << "case " << k;
+}
+
+// A compiled assignment whose target changes type (DIM) between two runs takes the general
+// path, for a plain target and an element.
+TEST_F(FastPathTest, CompiledAssignmentsFollowRedefinedTargets) {
+  const std::vector<Ins> body = {Let(H(1000), I(3), kAssignAdd),
+                                 Let(At(1004, {I(1)}), R(1.5), kAssignAdd, kExprReal)};
+  auto redefine = [](Engine& x) {
+    ASSERT_EQ(DefineVariable(x, 1000, kTypeReal, {0, 0.5, ""}), 0);
+    VariableRecord* r = FindVariable(x, 1004);
+    r->dim_count = 1;
+    r->dims[0] = 2;
+    ASSERT_EQ(DefineVariable(x, 1004, kTypeText, {0, 0.0, "t"}), 0);
+  };
+  Assigned compiled = RunAssignments(body, false, redefine);
+  EXPECT_EQ(compiled, RunAssignments(body, true, redefine));
+  EXPECT_EQ(compiled.reals.back(), 3.5);  // 0.5 + 3 once 1000 holds reals
 }
 
 // Parameters and results read in both contexts, at indices outside 1..10 and outside a call.
