@@ -68,10 +68,10 @@ int32_t PlainTarget(Engine& e, const uint8_t* target) {
 
 // ---- LET ------------------------------------------------------------------------------------
 
-int LetCommand(Engine& e) {
-  // Numeric user variables take the compiled form; the rest goes on below.
-  const int compiled = RunCompiledAssignment(e);
-  if (compiled <= 0) return compiled;
+namespace {
+
+// Assignments the compiled form does not take.
+int GeneralLet(Engine& e) {
   const uint8_t* target = InstructionRecord(e, 0);
   const uint8_t* value = InstructionRecord(e, 1);
   int32_t n = PlainTarget(e, target);
@@ -149,6 +149,10 @@ int LetCommand(Engine& e) {
   }
   return 0;
 }
+
+}  // namespace
+
+int LetCommand(Engine& e) { return RunAssignment(e, GeneralLet); }
 
 // ---- DIM_INT / DIM_REAL / DIM_STR -------------------------------------------------------------
 

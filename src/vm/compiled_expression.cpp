@@ -176,7 +176,7 @@ PushText:
   // A program whose only literals are empty has an empty pool, whose data may be null.
   if (!w.MakeString(A, x->var ? cache.texts.data() + x->text : "", size_t(x->var))) {
     s.top = x->slot;
-    return 0;
+    return -1;
   }
   NEXT;
 LoadInt:
@@ -185,7 +185,7 @@ LoadReal:
   s.last_element = 0;
   if (!LoadElement(w, A, x->var, recs[x->var], 0, x->op == kCoLoadInt)) {
     s.top = uint16_t(x->slot + 1);
-    return 0;
+    return -1;
   }
   NEXT;
 OpenArray:
@@ -213,7 +213,7 @@ CloseReal: {
       NEXT;
     }
   }
-  if (!Close(w, s, recs, *x, x->op == kCoCloseInt)) return 0;
+  if (!Close(w, s, recs, *x, x->op == kCoCloseInt)) return -1;
   NEXT;
 }
 Output:
@@ -237,7 +237,7 @@ ToTextInt:
 ToTextReal:
   if (!Slow(w, s, uint16_t(x->slot + 1), x->token,
             x->op == kCoToTextInt || x->op == kCoToNumberInt))
-    return 0;
+    return -1;
   NEXT;
 
   // Integer operators: the plain form, then the constant and variable forms, which first put
@@ -251,11 +251,11 @@ ToTextReal:
   name##Var: \
   if (!LoadRight(w, s, recs, *x, B)) { \
     s.top = uint16_t(x->slot + 2); \
-    return 0; \
+    return -1; \
   } \
   name: \
   if (texty && (A.str | B.str) != 0) { \
-    if (!Slow(w, s, uint16_t(x->slot + 2), x->token, true)) return 0; \
+    if (!Slow(w, s, uint16_t(x->slot + 2), x->token, true)) return -1; \
     NEXT; \
   } \
   { \
@@ -287,7 +287,7 @@ EqD:
 NeD: {
   const double y = B.d;
   if ((A.str | B.str) != 0) {
-    if (!Slow(w, s, uint16_t(x->slot + 2), x->token, false)) return 0;
+    if (!Slow(w, s, uint16_t(x->slot + 2), x->token, false)) return -1;
     NEXT;
   }
   A.d = x->op == kCoAddD ? A.d + y : x->op == kCoEqD ? double(!(A.d < y || A.d > y))

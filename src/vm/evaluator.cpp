@@ -168,26 +168,28 @@ int32_t EvaluateTextReal(Engine& e, char* buffer, const uint8_t* code, uint32_t 
   return CopyText(e, buffer);
 }
 
-int RunCompiledAssignment(Engine& e) {
+int RunAssignment(Engine& e, int (*general)(Engine&)) {
   const ScriptThread* t = e.vm.current;
   EvaluatorState& s = e.vm.eval;
   if (!t || !t->expression_cache || !t->expression_base || (s.no_variable | s.reference_only))
-    return 1;
+    return general(e);
   ExpressionCache& c = *t->expression_cache;
   const uint32_t i = e.vm.current_instruction;
-  if (c.assignments.size() != t->instruction_count) c.assignments.assign(t->instruction_count, 0);
-  if (i >= c.assignments.size()) return 1;
-  int32_t& slot = c.assignments[i];
-  if (slot == 0)
-    slot = CompileAssignment(e, c, t->expression_base, t->expression_size,
-                             InstructionRecord(e, 0), InstructionRecord(e, 1));
-  if (slot < 0) return 1;
-  const CompiledProgram& p = c.programs[size_t(slot - 1)];
+  if (c.assignments.size() != t->instruction_count) c.assignments.assign(t->instruction_count, {});
+  if (i >= c.assignments.size()) return general(e);
+  ExpressionCache::Assignment& a = c.assignments[i];
+  if (a.state == a.kUnknown)
+    a.state = CompileAssignment(e, c, t->expression_base, t->expression_size,
+                                InstructionRecord(e, 0), InstructionRecord(e, 1), a.program)
+                  ? a.kCompiled
+                  : a.kRefused;
+  const CompiledProgram& p = a.program;
   // A variable table shrunk since: the general path reports what is missing.
-  if (size_t(p.max_variable) >= e.vm.variables.records.size()) return 1;
+  if (a.state != a.kCompiled || size_t(p.max_variable) >= e.vm.variables.records.size())
+    return general(e);
   if (p.target_mode != 0) eval_detail::StartEvaluation(s, p.target_mode);
-  if (RunProgram(e, c, p) != 0) return 1;
-  return e.life.quit_flag ? -1 : 0;
+  const int result = RunProgram(e, c, p);
+  return result == 1 ? general(e) : result;
 }
 
 void SetNoVariableMode(Engine& e, bool on) {

@@ -70,9 +70,8 @@ inline TextEvaluator TextEvaluatorFor(uint32_t kind) {
 }
 
 // Runs the running assignment instruction (records 0 and 1: target and value) as one compiled
-// program when its target allows it: 0 when the assignment is done, -1 after an error was
-// reported, 1 when the instruction must take the general path (nothing has changed then).
-int RunCompiledAssignment(Engine& e);
+// program when its target allows it, and by `general` otherwise: 0, or -1 after an error.
+int RunAssignment(Engine& e, int (*general)(Engine&));
 
 void SetNoVariableMode(Engine& e, bool on);
 void SetReferenceOnly(Engine& e, bool on);

@@ -221,9 +221,9 @@ void Grow(ExpressionCache& c) {
 
 }  // namespace
 
-int32_t CompileAssignment(Engine& e, ExpressionCache& c, const uint8_t* section, uint32_t size,
-                          const uint8_t* target, const uint8_t* value) {
-  constexpr int32_t kRefused = ExpressionCache::kRefused;
+bool CompileAssignment(Engine& e, ExpressionCache& c, const uint8_t* section, uint32_t size,
+                       const uint8_t* target, const uint8_t* value, CompiledProgram& prog) {
+  constexpr bool kRefused = false;
   const uint32_t toff = LoadU32(target + kArgOffset), tlen = LoadU32(target + kArgLength);
   const uint32_t voff = LoadU32(value + kArgOffset), vlen = LoadU32(value + kArgLength);
   if (!section || toff > size || tlen > size - toff || voff > size || vlen > size - voff)
@@ -289,15 +289,13 @@ int32_t CompileAssignment(Engine& e, ExpressionCache& c, const uint8_t* section,
   store.token = target[kArgExtra];
   store.var = r->type;
   store.count = value_mode;
-  CompiledProgram prog;
   prog.first = uint32_t(first_op);
   prog.count = uint32_t(c.ops.size() - first_op);
   prog.final_top = vp.final_top;
   prog.final_depth = vp.final_depth;
   prog.max_variable = tp.max_variable > vp.max_variable ? tp.max_variable : vp.max_variable;
   prog.target_mode = target_mode;
-  c.programs.push_back(prog);
-  return int32_t(c.programs.size());
+  return true;
 }
 
 const CompiledProgram* CompileAndRemember(ExpressionCache& c, const uint8_t* section,

@@ -53,17 +53,20 @@ struct ExpressionCache {
   std::vector<CompiledOp> ops;
   std::vector<char> texts;
   // Assignment instructions compiled whole (target, value and store in one program), by
-  // instruction number: the program's index + 1, kRefused, or 0 before the first run.
-  std::vector<int32_t> assignments;
+  // instruction number, kept here whole so that running one takes no further look-up.
+  struct Assignment {
+    enum : uint8_t { kUnknown, kCompiled, kRefused } state = kUnknown;
+    CompiledProgram program;
+  };
+  std::vector<Assignment> assignments;
 };
 
 // Compiles an assignment instruction: `target` and `value` are its records, `section` the
 // expression section of `size` bytes. Only a target that is a plain user variable or one
 // element of a user array, indexed by user variables and constants, holding integers or reals
 // (its type now is the one the program expects), is compiled; anything else is refused.
-// Returns the program index + 1, or kRefused.
-int32_t CompileAssignment(Engine& e, ExpressionCache& cache, const uint8_t* section,
-                          uint32_t size, const uint8_t* target, const uint8_t* value);
+bool CompileAssignment(Engine& e, ExpressionCache& cache, const uint8_t* section, uint32_t size,
+                       const uint8_t* target, const uint8_t* value, CompiledProgram& out);
 
 // The program for the code at `offset` of `section` (length bytes) evaluated in integer
 // (int_mode) or double mode, decoding it on first use; null when the stream is refused.
@@ -89,8 +92,9 @@ inline const CompiledProgram* FindOrCompile(ExpressionCache& c, const uint8_t* s
 // Runs a program on the evaluator's state (already reset for this evaluation), leaving the
 // state as the token walk would: slot 0, the last variable and element, the index list, the
 // output-reference flag; a failing operation reports its error and ends the run.
-// An assignment program returns 1 when its target's type is no longer the one it was compiled
-// for (the value is not evaluated then, and nothing changed); every other run returns 0.
+// Returns -1 after an error was reported, else 0; an assignment program returns 1 when its
+// target's type is no longer the one it was compiled for (the value is not evaluated then, and
+// nothing changed).
 int RunProgram(Engine& e, const ExpressionCache& cache, const CompiledProgram& program);
 
 }  // namespace vt
