@@ -242,11 +242,12 @@ ToTextReal:
 
   // Integer operators: the plain form, then the constant and variable forms, which first put
   // the right operand into its slot as the push would have.
-#define VT_INT_OP(name, expr, texty) \
+#define VT_INT_OP(name, expr, texty, constant_step) \
   name##Imm: \
   B.i = x->i; \
   B.d = x->d; \
   B.str = 0; \
+  constant_step; \
   goto name; \
   name##Var: \
   if (!LoadRight(w, s, recs, *x, B)) { \
@@ -264,23 +265,36 @@ ToTextReal:
   } \
   NEXT;
 
-  VT_INT_OP(AddI, WrapAdd(p, q), true)
-  VT_INT_OP(EqI, int64_t(p == q), true)
-  VT_INT_OP(NeI, int64_t(p != q), true)
-  VT_INT_OP(SubI, WrapSub(p, q), false)
-  VT_INT_OP(MulI, WrapMul(p, q), false)
-  VT_INT_OP(DivI, WrapDiv(p, q), false)
-  VT_INT_OP(ModI, WrapRem(p, q), false)
-  VT_INT_OP(LtI, int64_t(p < q), false)
-  VT_INT_OP(GtI, int64_t(p > q), false)
-  VT_INT_OP(LeI, int64_t(p <= q), false)
-  VT_INT_OP(GeI, int64_t(p >= q), false)
-  VT_INT_OP(AndI, p & q, false)
-  VT_INT_OP(OrI, p | q, false)
-  VT_INT_OP(XorI, p ^ q, false)
-  VT_INT_OP(LogicAndI, int64_t((p != 0) && (q != 0)), false)
-  VT_INT_OP(LogicOrI, int64_t((p != 0) || (q != 0)), false)
+  // A non-negative dividend and a divisor with its magic (2 or more) divide by multiplying.
+#define QUOTIENT \
+  if (x->spare != 0 && A.i >= 0) { \
+    A.i = int64_t(DivideByMagic(uint64_t(A.i), MagicMultiplier(*x), x->spare)); \
+    NEXT; \
+  }
+#define REMAINDER \
+  if (x->spare != 0 && A.i >= 0) { \
+    A.i -= int64_t(DivideByMagic(uint64_t(A.i), MagicMultiplier(*x), x->spare)) * x->i; \
+    NEXT; \
+  }
+  VT_INT_OP(AddI, WrapAdd(p, q), true, {})
+  VT_INT_OP(EqI, int64_t(p == q), true, {})
+  VT_INT_OP(NeI, int64_t(p != q), true, {})
+  VT_INT_OP(SubI, WrapSub(p, q), false, {})
+  VT_INT_OP(MulI, WrapMul(p, q), false, {})
+  VT_INT_OP(DivI, WrapDiv(p, q), false, QUOTIENT)
+  VT_INT_OP(ModI, WrapRem(p, q), false, REMAINDER)
+  VT_INT_OP(LtI, int64_t(p < q), false, {})
+  VT_INT_OP(GtI, int64_t(p > q), false, {})
+  VT_INT_OP(LeI, int64_t(p <= q), false, {})
+  VT_INT_OP(GeI, int64_t(p >= q), false, {})
+  VT_INT_OP(AndI, p & q, false, {})
+  VT_INT_OP(OrI, p | q, false, {})
+  VT_INT_OP(XorI, p ^ q, false, {})
+  VT_INT_OP(LogicAndI, int64_t((p != 0) && (q != 0)), false, {})
+  VT_INT_OP(LogicOrI, int64_t((p != 0) || (q != 0)), false, {})
 #undef VT_INT_OP
+#undef QUOTIENT
+#undef REMAINDER
 
 AddD:
 EqD:

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "vm/expression_cache.h"
+
 namespace vt {
 
 // Integer-context binary operators come in three forms: both operands on the stack, the right
@@ -40,5 +42,37 @@ enum CompiledOpCode : uint8_t {
   kCoTargetPlain, kCoTargetDone, kCoStore, kCoStoreNumber,
   kCoOpCount,
 };
+
+// Division of a non-negative dividend by a constant divisor of 2 or more without a divide
+// instruction: q = (a * m) >> shift with m = floor(2^shift / b) + 1 and shift = 63 + ceil(log2 b),
+// exact for every dividend below 2^63 (the round-up method for 63-bit dividends).
+struct DivisionMagic {
+  uint64_t multiplier = 0;
+  uint8_t shift = 0;  // 0: no magic (divisors below 2)
+};
+
+inline DivisionMagic MagicFor(int64_t divisor) {
+  DivisionMagic m;
+  if (divisor < 2) return m;
+  const int log2_ceil = 64 - __builtin_clzll(uint64_t(divisor - 1));
+  m.shift = uint8_t(63 + log2_ceil);
+  m.multiplier = uint64_t(((unsigned __int128)1 << m.shift) / uint64_t(divisor)) + 1;
+  return m;
+}
+
+inline uint64_t DivideByMagic(uint64_t dividend, uint64_t multiplier, uint8_t shift) {
+  return uint64_t(((unsigned __int128)dividend * multiplier) >> shift);
+}
+
+// A constant divisor's magic travels in the fields a constant operand leaves unused: the
+// multiplier in var (high half) and text (low half), the shift in spare.
+inline void SetMagic(CompiledOp& x, const DivisionMagic& m) {
+  x.var = int32_t(uint32_t(m.multiplier >> 32));
+  x.text = uint32_t(m.multiplier);
+  x.spare = m.shift;
+}
+inline uint64_t MagicMultiplier(const CompiledOp& x) {
+  return uint64_t(uint32_t(x.var)) << 32 | x.text;
+}
 
 }  // namespace vt

@@ -184,6 +184,9 @@ bool Compile(ExpressionCache& c, const uint8_t* code, uint32_t length, bool int_
         // becomes part of the operator.
         if (ic && prev && prev->slot == top - 1 &&
             (prev->op == kCoPushNumber || prev->op == kCoLoadInt)) {
+          // A constant divisor gets its magic, which spares the divide instruction.
+          if (prev->op == kCoPushNumber && (bin == kCoDivI || bin == kCoModI))
+            SetMagic(*prev, MagicFor(prev->i));
           prev->op = uint8_t(bin + (prev->op == kCoPushNumber ? 1 : 2));
           prev->token = op;
           prev->slot = uint16_t(top - 2);

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
+#include "vm/compiled_ops.h"
 #include "vm_fixture.h"
 
 namespace vt::test {
@@ -14,6 +16,28 @@ namespace {
 constexpr int64_t kMax = INT64_MAX;
 constexpr int64_t kMin = INT64_MIN;
 constexpr int64_t k2p62 = int64_t(1) << 62;
+
+// Constant divisors divide by multiplying: the same quotient as the divide instruction for every
+// non-negative dividend, at the edges of each divisor and of the 63-bit range.
+TEST(Arithmetic, DivisionByConstantMagic) {
+  const int64_t divisors[] = {2, 3, 5, 7, 10, 100, 641, 1000, 65535, 65536, 65537,
+                              (int64_t(1) << 31) - 1, int64_t(1) << 31, (int64_t(1) << 32) + 1,
+                              1000000007, k2p62 - 1, k2p62, k2p62 + 1, kMax - 1, kMax};
+  std::mt19937_64 random(7);
+  for (int64_t b : divisors) {
+    const DivisionMagic m = MagicFor(b);
+    ASSERT_NE(m.shift, 0) << b;
+    std::vector<int64_t> dividends = {0, 1, b - 1, b, kMax, kMax - 1, kMax - kMax % b,
+                                      kMax - kMax % b - 1, k2p62, k2p62 - 1};
+    if (b <= kMax / 2) dividends.insert(dividends.end(), {b + 1, 2 * b - 1, 2 * b});
+    for (int k = 0; k < 2000; ++k) dividends.push_back(int64_t(random() >> (1 + k % 63)));
+    for (int64_t a : dividends)
+      ASSERT_EQ(DivideByMagic(uint64_t(a), m.multiplier, m.shift), uint64_t(a / b))
+          << a << " / " << b;
+  }
+  for (int64_t b : {int64_t(1), int64_t(0), int64_t(-1), int64_t(-7), kMin})
+    EXPECT_EQ(MagicFor(b).shift, 0) << b;  // left to the divide instruction
+}
 
 TEST(Arithmetic, WrappingOperations) {
   struct Case {
