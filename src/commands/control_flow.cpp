@@ -121,7 +121,7 @@ int CallCommand(Engine& e) {
     } else {
       t.param_int[f][i] = 0;
       t.param_real[f][i] = 0.0;
-      t.param_text[f][i].clear();
+      if (!t.param_text[f][i].empty()) t.param_text[f][i].clear();
       t.param_given[f][i] = 0;
     }
   }
@@ -171,7 +171,7 @@ int ReturnCommand(Engine& e) {
     } else {
       t.result_int[f][i] = 0;
       t.result_real[f][i] = 0.0;
-      t.result_text[f][i].clear();
+      if (!t.result_text[f][i].empty()) t.result_text[f][i].clear();
       t.result_given[f][i] = 0;
     }
   }

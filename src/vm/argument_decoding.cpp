@@ -129,8 +129,11 @@ int Decode(Engine& e, int command, bool call_texts) {
         if (!s.text) return ReportScriptError(e, kErrOutOfMemory, true), -1;
       }
       s.text[0] = 0;
-      TextEvaluator f = call_texts ? EvaluateText : TextEvaluatorFor(s.kind);
-      f(e, s.text.get(), code, len);
+      // A call's label resolved at load time is never read as a text.
+      if (!(call_texts && s.id == kCallLabelArg && LoadU16(rec + kCallLabelSlot) != 0)) {
+        TextEvaluator f = call_texts ? EvaluateText : TextEvaluatorFor(s.kind);
+        f(e, s.text.get(), code, len);
+      }
     } else {
       s.value = IntEvaluatorFor(s.kind)(e, code, len);
     }

@@ -42,7 +42,7 @@ inline const int64_t* CallValues(const Engine& e, int32_t n) {
 
 // Loads element el of variable n: numbers of user variables and the call values inline, the
 // rest by the walk.
-inline bool LoadElement(Walk& w, ValueSlot& slot, int32_t n, VariableRecord& r, int64_t el,
+[[gnu::always_inline]] inline bool LoadElement(Walk& w, ValueSlot& slot, int32_t n, VariableRecord& r, int64_t el,
                         bool ic) {
   if (n < kFirstUserVariable) {
     const int64_t* values;
@@ -197,19 +197,16 @@ OpenArray:
   NEXT;
 CloseInt:
 CloseReal: {
-  // One index into a one-dimensional array of integers, in range: Close's steps inline.
+  // One index in range into a one-dimensional array: Close's steps inline.
   VariableRecord& r = recs[x->var];
-  if (x->count == 1 && r.dim_count == 1 && B.str == 0 && r.type == kTypeInt &&
-      x->var >= kFirstUserVariable) {
+  if (x->count == 1 && r.dim_count == 1 && B.str == 0) {
     const uint32_t idx = uint32_t(B.i);
-    if (idx < uint32_t(r.dims[0]) && int64_t(idx) < r.element_count) {
+    if (idx < uint32_t(r.dims[0])) {
       s.indices[0] = B.i;
       s.index_count = 1;
       s.last_variable = x->var;
       s.last_element = idx;
-      const int64_t v = r.ints[idx];
-      A.str = 0;
-      if (x->op == kCoCloseInt) A.i = v; else A.d = double(v);
+      if (!LoadElement(w, A, x->var, r, idx, x->op == kCoCloseInt)) return -1;
       NEXT;
     }
   }
