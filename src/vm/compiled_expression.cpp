@@ -152,7 +152,7 @@ int RunProgram(Engine& e, const ExpressionCache& cache, const CompiledProgram& p
       &&End, &&PushNumber, &&PushText, &&LoadInt, &&LoadReal, &&OpenArray, &&CloseInt,
       &&CloseReal, &&Output, &&NegInt, &&NegReal, &&ToTextInt, &&ToTextReal, &&ToNumberInt,
       &&ToNumberReal,
-#define VT_LABEL_FORMS(name) &&name, &&name##Imm, &&name##Var,
+#define VT_LABEL_FORMS(name) &&name, &&name##Imm, &&name##Var, &&name##VarImm,
       VT_INT_BINARY_OPS(VT_LABEL_FORMS)
 #undef VT_LABEL_FORMS
       &&AddD, &&EqD, &&NeD, &&SubD, &&MulD, &&DivD, &&LtD, &&GtD, &&LeD, &&GeD, &&LeftD,
@@ -240,6 +240,13 @@ ToTextReal:
   // Integer operators: the plain form, then the constant and variable forms, which first put
   // the right operand into its slot as the push would have.
 #define VT_INT_OP(name, expr, texty, constant_step) \
+  name##VarImm: \
+  s.last_variable = x->left_var; \
+  s.last_element = 0; \
+  if (!LoadElement(w, A, x->left_var, recs[x->left_var], 0, true)) { \
+    s.top = uint16_t(x->slot + 1); \
+    return -1; \
+  } \
   name##Imm: \
   B.i = x->i; \
   B.d = x->d; \

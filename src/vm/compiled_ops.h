@@ -7,9 +7,10 @@
 
 namespace vt {
 
-// Integer-context binary operators come in three forms: both operands on the stack, the right
-// operand a constant (x.i, x.d), or the right operand a plain variable (x.var); the fused forms
-// still write the right operand's slot, so the stack holds what the token walk leaves there.
+// Integer-context binary operators come in four forms: both operands on the stack, the right
+// operand a constant (x.i, x.d), the right operand a plain variable (x.var), or a plain variable
+// (x.left_var) on the left and a constant on the right; the fused forms still write their
+// operands' slots, so the stack holds what the token walk leaves there.
 #define VT_INT_BINARY_OPS(X) \
   X(AddI) X(EqI) X(NeI) X(SubI) X(MulI) X(DivI) X(ModI) X(LtI) X(GtI) X(LeI) X(GeI) \
   X(AndI) X(OrI) X(XorI) X(LogicAndI) X(LogicOrI)
@@ -27,7 +28,7 @@ enum CompiledOpCode : uint8_t {
   kCoNegInt, kCoNegReal,
   kCoToTextInt, kCoToTextReal,
   kCoToNumberInt, kCoToNumberReal,
-#define VT_ENUM_FORMS(name) kCo##name, kCo##name##Imm, kCo##name##Var,
+#define VT_ENUM_FORMS(name) kCo##name, kCo##name##Imm, kCo##name##Var, kCo##name##VarImm,
   VT_INT_BINARY_OPS(VT_ENUM_FORMS)
 #undef VT_ENUM_FORMS
   // Double context; the first three look at texts.

@@ -63,17 +63,21 @@ bool IsBinary(uint8_t op) {
   }
 }
 
-// Operations whose `var` names a variable they read.
-bool ReadsVariable(const CompiledOp& x) {
+// The variable an operation reads, or -1.
+int32_t VariableRead(const CompiledOp& x) {
   switch (x.op) {
     case kCoLoadInt: case kCoLoadReal: case kCoOpenArray: case kCoCloseInt: case kCoCloseReal:
     case kCoOutput:
 #define VT_VAR_FORM(name) case kCo##name##Var:
     VT_INT_BINARY_OPS(VT_VAR_FORM)
 #undef VT_VAR_FORM
-      return true;
+      return x.var;
+#define VT_VAR_IMM_FORM(name) case kCo##name##VarImm:
+    VT_INT_BINARY_OPS(VT_VAR_IMM_FORM)
+#undef VT_VAR_IMM_FORM
+      return x.left_var;
     default:
-      return false;
+      return -1;
   }
 }
 
@@ -190,6 +194,15 @@ bool Compile(ExpressionCache& c, const uint8_t* code, uint32_t length, bool int_
           prev->op = uint8_t(bin + (prev->op == kCoPushNumber ? 1 : 2));
           prev->token = op;
           prev->slot = uint16_t(top - 2);
+          // A plain variable loaded just before as the left operand joins them.
+          CompiledOp* left = c.ops.size() > first_op + 1 ? prev - 1 : nullptr;
+          if (prev->op == bin + 1 && left && left->op == kCoLoadInt && left->slot == top - 2) {
+            const uint16_t variable = uint16_t(left->var);
+            *left = *prev;
+            left->op = uint8_t(bin + 3);
+            left->left_var = variable;
+            c.ops.pop_back();
+          }
         } else {
           emit(bin, op, top - 2);
         }
@@ -261,7 +274,7 @@ bool CompileAssignment(Engine& e, ExpressionCache& c, const uint8_t* section, ui
     // The general path evaluates the target again when the type has changed, so the index may
     // read nothing whose reading could differ: only user variables.
     for (size_t k = 0; k < count; ++k)
-      if (ReadsVariable(ops[k]) && ops[k].var < kFirstUserVariable)
+      if (VariableRead(ops[k]) >= 0 && VariableRead(ops[k]) < kFirstUserVariable)
         return refuse();
   } else {
     return refuse();

@@ -18,11 +18,12 @@ struct CompiledOp {
   uint8_t op;       // CompiledOpCode (vm/compiled_ops.h)
   uint8_t token;    // the source opcode (binary operators: the operator)
   uint8_t count;    // array close: the number of indices
-  uint8_t spare = 0;
+  uint8_t spare = 0;  // constant divisors: the magic's shift (vm/compiled_ops.h)
   uint16_t slot;    // the stack position the operation writes (binary: the left operand)
-  uint16_t spare2 = 0;
+  uint16_t left_var = 0;  // variable-and-constant forms: the variable on the left
   int32_t var;      // variable number (variable operations); text length (literals)
   uint32_t text;    // literals: offset of the decoded text in the cache's text pool
+                    // (constant divisors: var and text hold the magic's multiplier)
   int64_t i;        // pushes: the integer field
   double d;         // pushes: the double field
 };
