@@ -175,7 +175,8 @@ int RunAssignment(Engine& e, int (*general)(Engine&)) {
     return general(e);
   ExpressionCache& c = *t->expression_cache;
   const uint32_t i = e.vm.current_instruction;
-  if (c.assignments.size() != t->instruction_count) c.assignments.assign(t->instruction_count, {});
+  // Made at the image's first assignment, one entry per instruction of the image.
+  if (c.assignments.empty()) c.assignments.assign(t->instruction_count, {});
   if (i >= c.assignments.size()) return general(e);
   ExpressionCache::Assignment& a = c.assignments[i];
   if (a.state == a.kUnknown)
