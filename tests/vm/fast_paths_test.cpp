@@ -154,17 +154,15 @@ TEST_F(FastPathTest, AssignmentsToPlainTargetsMatchEvaluatedTargets) {
   }
 }
 
-// Every variable the assignment cases touch, the evaluator's traces and the last error.
+// Every variable the assignment cases touch, then the texts, the evaluator's traces and the
+// last error in a Trace (whose value fields stay 0).
 struct Assigned {
   std::vector<int64_t> ints;
   std::vector<double> reals;
-  std::string text;
-  int32_t last_variable = 0;
-  int64_t last_element = 0;
-  uint16_t top = 0;
-  uint8_t index_count = 0;
-  ErrorCode error = 0;
-  bool operator==(const Assigned& o) const = default;
+  Trace trace;
+  bool operator==(const Assigned& o) const {
+    return ints == o.ints && reals == o.reals && trace == o.trace;
+  }
 };
 
 std::ostream& operator<<(std::ostream& os, const Assigned& a) {
@@ -172,9 +170,7 @@ std::ostream& operator<<(std::ostream& os, const Assigned& a) {
   for (int64_t v : a.ints) os << " " << v;
   os << ", reals";
   for (double v : a.reals) os << " " << v;
-  return os << ", text \"" << a.text << "\", var " << a.last_variable << "[" << a.last_element
-            << "], top " << a.top << ", indices " << int(a.index_count) << ", error " << a.error
-            << "}";
+  return os << ", " << a.trace << "}";
 }
 
 // Runs `body` after a first frame; `general` detaches the thread from its script image's
@@ -212,16 +208,17 @@ Assigned RunAssignments(const std::vector<Ins>& body, bool general,
   for (int k = 0; k < 2; ++k) a.reals.push_back(GetRealElement(x, 1005, k));
   a.reals.push_back(GetRealElement(x, 1002, 0));
   a.reals.push_back(GetRealElement(x, 1000, 0));
+  Trace& t = a.trace;
   for (auto [n, el] : {std::pair{1003, 0}, std::pair{1004, 1}}) {
     const char* text = GetTextElement(x, n, el);
-    a.text += std::string(text ? text : "<null>") + "|";
+    t.text += std::string(text ? text : "<null>") + "|";
   }
   const EvaluatorState& s = x.vm.eval;
-  a.last_variable = s.last_variable;
-  a.last_element = s.last_element;
-  a.top = s.top;
-  a.index_count = s.index_count;
-  a.error = x.errors.history.empty() ? 0 : x.errors.history.back().first;
+  t.last_variable = s.last_variable;
+  t.last_element = s.last_element;
+  t.top = s.top;
+  t.index_count = s.index_count;
+  t.error = x.errors.history.empty() ? 0 : x.errors.history.back().first;
   return a;
 }
 
