@@ -132,6 +132,30 @@ inline bool LoadRight(Walk& w, EvaluatorState& s, VariableRecord* recs, const Co
   return LoadElement(w, b, x.var, recs[x.var], 0, true);
 }
 
+// The store that ends an assignment program (x, kCoStore or kCoStoreNumber): the value in
+// slot 0, taken in the value's mode (x.count), by the assignment operator (x.token) into the
+// target of the type the program was compiled for (x.var).
+inline int StoreAssigned(Engine& e, VariableRecord* recs, int32_t target, int64_t target_element,
+                         const CompiledOp& x, const ValueSlot& value) {
+  const uint8_t op = x.token;
+  const int32_t el = int32_t(target_element);
+  VariableRecord& r = recs[target];
+  if (x.var == kTypeInt) {
+    const int64_t v = x.count == kModeInteger ? value.i : TruncateToInt(value.d);
+    // The commonest operators on an element in range, as their table entries do them.
+    if ((op == kAssignSet || op == kAssignAdd) && el >= 0 && el < r.element_count &&
+        r.type == kTypeInt) {
+      int64_t& slot = r.ints[size_t(el)];
+      slot = op == kAssignSet ? v : WrapAdd(slot, v);
+      return 0;
+    }
+    if (op < kAssignOpCount) kIntAssignOps[op](e, target, el, v);
+    return 0;
+  }
+  if (op < kAssignOpCount) kRealAssignOps[op](e, target, el, value.d);
+  return 0;
+}
+
 }  // namespace
 
 #if defined(__clang__)
@@ -358,27 +382,10 @@ TargetDone:
   NEXT;
 StoreNumber:
   st[0] = ValueSlot{x->i, x->d, 0};
-Store: {
+Store:
   s.top = prog.final_top;
   s.array_depth = prog.final_depth;
-  const uint8_t op = x->token;
-  const int32_t el = int32_t(target_element);
-  VariableRecord& r = recs[target];
-  if (x->var == kTypeInt) {
-    const int64_t v = x->count == kModeInteger ? st[0].i : TruncateToInt(st[0].d);
-    // The commonest operators on an element in range, as their table entries do them.
-    if ((op == kAssignSet || op == kAssignAdd) && el >= 0 && el < r.element_count &&
-        r.type == kTypeInt) {
-      int64_t& slot = r.ints[size_t(el)];
-      slot = op == kAssignSet ? v : WrapAdd(slot, v);
-      return 0;
-    }
-    if (op < kAssignOpCount) kIntAssignOps[op](e, target, el, v);
-    return 0;
-  }
-  if (op < kAssignOpCount) kRealAssignOps[op](e, target, el, st[0].d);
-  return 0;
-}
+  return StoreAssigned(e, recs, target, target_element, *x, st[0]);
 End:
   s.top = prog.final_top;
   s.array_depth = prog.final_depth;
@@ -386,6 +393,25 @@ End:
 #undef A
 #undef B
   return 0;
+}
+
+int RunAssignmentProgram(Engine& e, const ExpressionCache& cache, const CompiledProgram& prog) {
+  const CompiledOp* x = cache.ops.data() + prog.first;
+  if (prog.count != 2 || x[0].op != kCoTargetPlain || x[1].op != kCoStoreNumber)
+    return RunProgram(e, cache, prog);
+  // A constant into a plain variable, the commonest assignment, without the executor's set-up:
+  // the steps of its two operations.
+  EvaluatorState& s = e.vm.eval;
+  VariableRecord* recs = e.vm.variables.records.data();
+  const int32_t target = int32_t(x[0].i);
+  s.last_variable = target;
+  s.last_element = 0;
+  if (recs[target].type != x[0].var) return 1;
+  eval_detail::StartEvaluation(s, x[0].count);
+  s.stack[0] = ValueSlot{x[1].i, x[1].d, 0};
+  s.top = prog.final_top;
+  s.array_depth = prog.final_depth;
+  return StoreAssigned(e, recs, target, 0, x[1], s.stack[0]);
 }
 
 }  // namespace vt

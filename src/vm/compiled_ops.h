@@ -44,6 +44,10 @@ enum CompiledOpCode : uint8_t {
   kCoOpCount,
 };
 
+// Runs a compiled assignment (what RunProgram returns): the commonest shape, a constant into a
+// plain variable, without the executor's set-up.
+int RunAssignmentProgram(Engine& e, const ExpressionCache& cache, const CompiledProgram& prog);
+
 // Division of a non-negative dividend by a constant divisor of 2 or more without a divide
 // instruction: q = (a * m) >> shift with m = floor(2^shift / b) + 1 and shift = 63 + ceil(log2 b),
 // exact for every dividend below 2^63 (the round-up method for 63-bit dividends).

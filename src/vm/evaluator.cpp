@@ -13,6 +13,7 @@
 #include "engine/error_codes.h"
 #include "vm/arithmetic.h"
 #include "vm/evaluator_walk.h"
+#include "vm/compiled_ops.h"
 #include "vm/expression_cache.h"
 #include "vm/instruction_access.h"
 
@@ -189,7 +190,7 @@ int RunAssignment(Engine& e, int (*general)(Engine&)) {
   if (a.state != a.kCompiled || size_t(p.max_variable) >= e.vm.variables.records.size())
     return general(e);
   if (p.target_mode != 0) eval_detail::StartEvaluation(s, p.target_mode);
-  const int result = RunProgram(e, c, p);
+  const int result = RunAssignmentProgram(e, c, p);
   return result == 1 ? general(e) : result;
 }
 
