@@ -90,24 +90,16 @@ bool Close(Walk& w, EvaluatorState& s, VariableRecord* recs, const CompiledOp& x
   const int32_t n = x.var;
   s.last_variable = n;
   VariableRecord& r = recs[n];
+  // (One index in range into a one-dimensional array never comes here: the executor does it.)
   int64_t flat = 0;
-  if (count == 1 && r.dim_count == 1) {
-    uint32_t idx = uint32_t(s.indices[0]);
-    if (idx >= uint32_t(r.dims[0])) {
+  for (int k = 0; k < kMaxDimensions && (k < count || k < r.dim_count); ++k) {
+    uint32_t idx = k < count ? uint32_t(s.indices[k]) : 0;
+    uint32_t dim = k < r.dim_count ? uint32_t(r.dims[k]) : 0;
+    if (k < count && idx >= dim) {
       s.top = uint16_t(start + 1);
-      return w.FailIndex(n, s.indices[0], uint32_t(r.dims[0]));
+      return w.FailIndex(n, s.indices[k], dim);
     }
-    flat = idx;
-  } else {
-    for (int k = 0; k < kMaxDimensions && (k < count || k < r.dim_count); ++k) {
-      uint32_t idx = k < count ? uint32_t(s.indices[k]) : 0;
-      uint32_t dim = k < r.dim_count ? uint32_t(r.dims[k]) : 0;
-      if (k < count && idx >= dim) {
-        s.top = uint16_t(start + 1);
-        return w.FailIndex(n, s.indices[k], dim);
-      }
-      if (k < r.dim_count) flat = flat * int64_t(r.dims[k]) + idx;
-    }
+    if (k < r.dim_count) flat = flat * int64_t(r.dims[k]) + idx;
   }
   s.last_element = flat;
   return LoadElement(w, s.stack[start], n, r, flat, ic);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/bytes.h"
+#include "support/message_file.h"
 #include "engine/build_info.h"
 #include "engine/error_report.h"
 
@@ -57,18 +58,6 @@ TEST(FormatMessage, OutsideFormatsCannotAskForHugeOrBrokenOutput) {
   EXPECT_EQ(FormatMessage("%.99999999s|", {"abc"}), "abc|");
   // A zero character would cut every later copy of the text short.
   EXPECT_EQ(FormatMessage("a%cb", {}), "ab");
-}
-
-std::vector<uint8_t> MessageFile(const std::vector<std::pair<int32_t, std::string>>& records) {
-  ByteWriter w;
-  w.Raw("VTERRMSG", 8);
-  w.U32(uint32_t(records.size()));
-  w.U32(0);
-  for (auto& [code, text] : records) {
-    w.U32(uint32_t(code));
-    w.CString(text);
-  }
-  return w.bytes();
 }
 
 TEST(MessageFile, EnglishFilesGetEnglishLabels) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/bytes.h"
+#include "support/message_file.h"
 #include "common/sjis.h"
 #include "engine/engine.h"
 #include "platform/headless/headless_host.h"
@@ -11,18 +12,6 @@ namespace vt {
 namespace {
 
 std::string Sjis(const char* utf8) { return Utf8ToSjisLossy(utf8); }
-
-std::vector<uint8_t> MessageFile(const std::vector<std::pair<int32_t, std::string>>& records) {
-  ByteWriter w;
-  w.Raw("VTERRMSG", 8);
-  w.U32(uint32_t(records.size()));
-  w.U32(0);
-  for (auto& [code, text] : records) {
-    w.U32(uint32_t(code));
-    w.CString(text);
-  }
-  return w.bytes();
-}
 
 struct ErrorReportTest : ::testing::Test {
   HeadlessHost host;
