@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstddef>
 
-#include "engine/error_report.h"
+#include "core/error_report.h"
 #include "resources/config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

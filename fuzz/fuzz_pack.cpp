@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "platform/files.h"
 #include "platform/headless/headless_host.h"
 #include "resources/pack_directory.h"

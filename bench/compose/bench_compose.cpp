@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/graphics.h"
 #include "graphics/layer_tree.h"
 #include "graphics/pixel_kernels.h"
 #include "platform/headless/headless_host.h"
+#include "vm/script_paths.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/filters.h"
 #include "graphics/graphics.h"
 #include "graphics/image_ops.h"

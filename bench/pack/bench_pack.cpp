@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "common/checksum.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "platform/headless/headless_host.h"
 #include "platform/process.h"
 #include "resources/pack_directory.h"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/image_decode.h"
 #include "platform/headless/headless_host.h"
 #include "present/scale.h"

@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "platform/headless/headless_host.h"
 #include "sound/sound.h"
+#include "vm/script_paths.h"
 
 namespace {
 

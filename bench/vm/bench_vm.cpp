@@ -10,6 +10,7 @@
 
 #include "../../tests/vm/game_builder.h"
 #include "common/sjis.h"
+#include "platform/text_encoding.h"
 
 using namespace vt;
 using namespace vt::test;

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "commands/script_commands.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
 #include "vm/command_args.h"
 #include "vm/instruction_access.h"
 #include "vm/thread_tree.h"

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "graphics/layer_tree.h"
 #include "input/input.h"
 #include "vm/command_args.h"

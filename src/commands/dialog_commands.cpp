@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "common/sjis.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "input/input_script.h"
 #include "vm/command_args.h"
 #include "vm/variables.h"
 #include "window/input_dialog.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -25,7 +25,7 @@
 #include "commands/system_commands.h"
 #include "commands/window_commands.h"
 #include "commands/tray_commands.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "text/message_window.h"
 #include "vm/command_args.h"
 #include "vm/script_system.h"

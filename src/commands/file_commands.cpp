@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "common/sjis.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "graphics/image_write.h"
 #include "graphics/layer_tree.h"
 #include "platform/files.h"
@@ -23,6 +23,7 @@
 #include "vm/command_args.h"
 #include "vm/script_paths.h"
 #include "vm/variables.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

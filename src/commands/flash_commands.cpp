@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/sjis.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "movie/flash_header.h"
 #include "platform/files.h"
 #include "present/present.h"

@@ -1,7 +1,7 @@
 // INPUT_OPTIONS: switches keyboard input, joystick polling and mouse input on and off.
 #include "commands/input_commands.h"
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "input/input.h"
 #include "vm/command_args.h"
 #include "vm/command_numbers.h"

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "graphics/graphics.h"
 #include "graphics/image_decode.h"
 #include "graphics/layer_tree.h"
@@ -131,7 +131,7 @@ int TakeAlphaFrom(Engine& e, LayerNode* node) {
   if (NormalizeLayerPath(e, path, ArgText(e, kAlphaFrom), e.graphics.current_layer_directory,
                          false) < 0)
     return -1;
-  LayerNode* from = FindNode(nullptr, e.graphics.layers.root, path, kSelectLeaf);
+  LayerNode* from = FindNode(e.graphics.layers.root, path, kSelectLeaf);
   if (!from || !from->record) return 0;
   LayerRecord& r = *node->record;
   const LayerRecord& s = *from->record;
@@ -180,7 +180,7 @@ int LayerSetCommand(Engine& e) {
   const bool has_width = ArgGiven(e, kWidth), has_height = ArgGiven(e, kHeight);
   const bool has_priority = ArgGiven(e, kPriority);
   // A missing parent is reported by the creation below, or not at all when nothing is created.
-  LayerNode* node = FindNode(nullptr, tree.root, path, group ? kSelectGroup : kSelectLeaf);
+  LayerNode* node = FindNode(tree.root, path, group ? kSelectGroup : kSelectLeaf);
   bool changed = false;
 
   const int64_t priority = Apply(e, kPriority, node ? node->priority : 1, kPriorityBounds);
@@ -205,7 +205,7 @@ int LayerSetCommand(Engine& e) {
         if (NormalizeLayerPath(e, share_path, ArgText(e, kShare),
                                e.graphics.current_layer_directory, false) < 0)
           return -1;
-        LayerNode* from = FindNode(nullptr, tree.root, share_path, kSelectLeaf);
+        LayerNode* from = FindNode(tree.root, share_path, kSelectLeaf);
         if (!from || !from->record) return Fail(e, kErrLayerNotFound, {cmd, share_path});
         shared = from->record;
       }
@@ -222,7 +222,7 @@ int LayerSetCommand(Engine& e) {
       if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide)
         return Fail(e, kErrNoMemoryForBuffer, {cmd, w, h});
       if (!CreateGroupLayer(e, path, int32_t(w), int32_t(h), priority)) return -1;
-      node = FindNode(nullptr, tree.root, path, kSelectGroup);
+      node = FindNode(tree.root, path, kSelectGroup);
       if (!node) return -1;
     }
     // A new layer always shows its area.
@@ -310,7 +310,7 @@ int LayerDeleteCommand(Engine& e) {
                                          e.graphics.current_layer_directory, false);
   if (kind < 0) return -1;
   LayerNode* node =
-      FindNode(nullptr, e.graphics.layers.root, path, kind == 1 ? kSelectGroup : kSelectLeaf);
+      FindNode(e.graphics.layers.root, path, kind == 1 ? kSelectGroup : kSelectLeaf);
   if (!node || !node->record) return 0;
   MarkDirty(node);
   if (kind == 1) DestroyLayerSubtree(e, node);

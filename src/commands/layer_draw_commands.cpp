@@ -10,9 +10,9 @@
 #include <string>
 
 #include "commands/layer_draw_text.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "graphics/filters.h"
 #include "graphics/graphics.h"
 #include "graphics/image_decode.h"
@@ -151,7 +151,7 @@ int Draw::Resolve() {
     const int8_t kind = NormalizeLayerPath(e, path, ArgText(e, id), e.graphics.current_layer_directory, false);
     if (kind < 0) return -1;
     if (kind == 1) return Fail(kErrDrawLayerIsGroup, {cmd, path});
-    LayerNode* node = FindNode(nullptr, e.graphics.layers.root, path, kSelectLeaf);
+    LayerNode* node = FindNode(e.graphics.layers.root, path, kSelectLeaf);
     if (!node) {
       node = CreateNode(e, e.graphics.layers.root, path, NodeKind::Leaf, 1);
       if (!node) return -1;
@@ -164,7 +164,7 @@ int Draw::Resolve() {
   std::string path;
   const int8_t kind = NormalizeLayerPath(e, path, ArgText(e, kL1), e.graphics.current_layer_directory, false);
   if (kind < 0) return -1;
-  l1 = FindNode(nullptr, e.graphics.layers.root, path, kind == 1 ? kSelectGroup : kSelectLeaf);
+  l1 = FindNode(e.graphics.layers.root, path, kind == 1 ? kSelectGroup : kSelectLeaf);
   if (!l1 || !l1->record) return 1;
   if (l1->is_group()) {
     // A group serves as a source through its composed image.

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "graphics/layer_tree.h"
 #include "vm/command_args.h"
 #include "vm/script_paths.h"
@@ -85,7 +85,7 @@ int LayerInfoCommand(Engine& e) {
   std::string path;
   int8_t kind = NormalizeLayerPath(e, path, ArgText(e, kPath), e.graphics.current_layer_directory, false);
   if (kind < 0) return -1;
-  LayerNode* node = FindNode(nullptr, e.graphics.layers.root, path, kind == 1 ? kSelectGroup : kSelectLeaf);
+  LayerNode* node = FindNode(e.graphics.layers.root, path, kind == 1 ? kSelectGroup : kSelectLeaf);
   VariableRecord* var = FindVariable(e, out.variable);
   bool text_out = var && var->type == kTypeText;
   if (!node || !node->record) {

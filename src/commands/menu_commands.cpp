@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/error_codes.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
 #include "menu/menu.h"
 #include "vm/arithmetic.h"
 #include "vm/command_args.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "common/sjis.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "graphics/layer_tree.h"
 #include "text/fonts.h"
 #include "text/message_window.h"

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "movie/movie.h"
 #include "platform/files.h"
 #include "resources/resource.h"

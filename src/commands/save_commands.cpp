@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "common/sjis.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
 #include "graphics/layer_tree.h"
 #include "resources/resource.h"
 #include "saves/layer_block.h"
@@ -16,6 +16,7 @@
 #include "vm/command_args.h"
 #include "vm/script_paths.h"
 #include "vm/variables.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "graphics/image_decode.h"
 #include "graphics/image_sequence.h"
 #include "graphics/layer_tree.h"
@@ -63,7 +63,7 @@ int SequenceFrameCommand(Engine& e) {
     std::string path;
     const int8_t kind = NormalizeLayerPath(e, path, ArgText(e, 0), e.graphics.current_layer_directory, false);
     if (kind < 0) return -1;
-    node = FindNode(nullptr, e.graphics.layers.root, path, kind == 1 ? kSelectGroup : kSelectLeaf);
+    node = FindNode(e.graphics.layers.root, path, kind == 1 ? kSelectGroup : kSelectLeaf);
     if (!node || !node->record) {
       ReportScriptError(e, kErrLayerNotFound, true, {cmd, path});
       return -1;

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "resources/resource.h"
 #include "sound/sound.h"
 #include "vm/command_args.h"
@@ -35,7 +35,7 @@ int FindSoundNode(Engine& e, SoundNode*& node, std::string& path, bool& group) {
   if (kind < 0) return -1;
   group = kind == 1;
   node = e.graphics.sounds.root
-             ? FindNode(nullptr, e.graphics.sounds.root, path, group ? kSelectGroup : kSelectLeaf)
+             ? FindNode(e.graphics.sounds.root, path, group ? kSelectGroup : kSelectLeaf)
              : nullptr;
   return 0;
 }

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "common/checksum.h"
-#include "engine/engine.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_report.h"
 #include "resources/registry_file.h"
 #include "vm/arithmetic.h"
 #include "vm/command_args.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/bytes.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
 #include "graphics/layer_tree.h"
 #include "menu/tray.h"
 #include "vm/command_args.h"
@@ -37,7 +37,7 @@ int TrayIconCommand(Engine& e) {
     std::string path;
     const int8_t kind = NormalizeLayerPath(e, path, ArgText(e, kLayer), e.graphics.current_layer_directory, false);
     if (kind < 0) return -1;
-    LayerNode* node = FindNode(nullptr, e.graphics.layers.root, path, kind == 1 ? kSelectGroup : kSelectLeaf);
+    LayerNode* node = FindNode(e.graphics.layers.root, path, kind == 1 ? kSelectGroup : kSelectLeaf);
     if (!node || !node->record) {
       ReportScriptError(e, kErrLayerNotFound, true, {CommandName(e, kCmdTrayIcon), path});
       return -1;

@@ -9,8 +9,8 @@
 #include "commands/save_commands.h"
 #include "commands/script_commands.h"
 #include "common/sjis.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
 #include "resources/resource.h"
 #include "vm/arithmetic.h"
 #include "vm/command_args.h"
@@ -18,6 +18,7 @@
 #include "vm/system_values.h"
 #include "vm/text_conversion.h"
 #include "vm/variables.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -9,15 +9,16 @@
 #include "common/sjis.h"
 #include "display/display.h"
 #include "display/windows.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "graphics/layer_tree.h"
 #include "menu/menu.h"
 #include "vm/command_args.h"
 #include "vm/command_numbers.h"
 #include "vm/script_paths.h"
 #include "vm/variables.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -7,7 +7,9 @@
 // the layer tree can count shared records while the thread tree hands threads back to the VM.
 //
 // Paths given to the lookup and creation functions are canonical: made by NormalizeLayerPath (vm/script_paths.h),
-// without a trailing '/', components separated by exactly one '/'.
+// without a trailing '/', components separated by exactly one '/'. A lookup that stops at a
+// missing parent component hands that component back through `missing`; the script machine's
+// overloads taking `Engine&` (vm/script_paths.h) turn it into the engine's error.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -37,11 +39,6 @@ SplitPathResult SplitLastComponent(std::string_view path);
 // Calls f(component) for every component but the last; stops and returns false when f does.
 template <class F>
 bool ForEachParentComponent(std::string_view path, F&& f);
-
-// Reports kErrParentMissing naming the missing component (kept to 255 bytes). Declared here for
-// the lookups below; the script machine defines it (vm/script_paths.cpp) since it owns error
-// reports.
-void ReportMissingComponent(Engine& e, std::string_view component);
 
 template <class Record>
 struct TreeNode {
@@ -149,15 +146,15 @@ TreeNode<R>* FindChildByName(TreeNode<R>* parent, std::string_view name) {
   return nullptr;
 }
 
-// The node named by every component before the last, or null. `e` null: nothing is reported;
-// otherwise a missing component is error kErrParentMissing.
+// The node named by every component before the last, or null when one is missing; then
+// `*missing` (when given) is that component, a view into `path`.
 template <class R>
-TreeNode<R>* ResolveParentPath(Engine* e, std::string_view path, TreeNode<R>* root) {
+TreeNode<R>* ResolveParentPath(TreeNode<R>* root, std::string_view path, std::string_view* missing = nullptr) {
   TreeNode<R>* at = root;
   bool ok = ForEachParentComponent(path, [&](std::string_view comp) {
     TreeNode<R>* child = FindChildByName(at, comp);
     if (!child) {
-      if (e) ReportMissingComponent(*e, comp);
+      if (missing) *missing = comp;
       return false;
     }
     at = child;
@@ -165,19 +162,16 @@ TreeNode<R>* ResolveParentPath(Engine* e, std::string_view path, TreeNode<R>* ro
   });
   return ok ? at : nullptr;
 }
-template <class R>
-TreeNode<R>* ResolveParentPath(Engine& e, std::string_view path, TreeNode<R>* root) {
-  return ResolveParentPath(&e, path, root);
-}
 
 // Which kinds FindNode accepts for the last component.
 enum NodeSelector : int { kSelectLeaf = 0, kSelectGroup = 1, kSelectAny = 2 };
 
 // The first child of the resolved parent named like the last component, of the selected kind.
-// `e` null: a missing parent is not reported.
+// A missing parent component is handed back through `missing` as ResolveParentPath does; a
+// missing last component leaves `missing` untouched.
 template <class R>
-TreeNode<R>* FindNode(Engine* e, TreeNode<R>* root, std::string_view path, int selector) {
-  TreeNode<R>* parent = ResolveParentPath(e, path, root);
+TreeNode<R>* FindNode(TreeNode<R>* root, std::string_view path, int selector, std::string_view* missing = nullptr) {
+  TreeNode<R>* parent = ResolveParentPath(root, path, missing);
   if (!parent) return nullptr;
   std::string_view last = SplitLastComponent(path).last;
   uint32_t h = NameHash(last);
@@ -189,19 +183,15 @@ TreeNode<R>* FindNode(Engine* e, TreeNode<R>* root, std::string_view path, int s
   }
   return nullptr;
 }
-template <class R>
-TreeNode<R>* FindNode(Engine& e, TreeNode<R>* root, std::string_view path, int selector) {
-  return FindNode(&e, root, path, selector);
-}
 
 // ---- Creation and destruction ------------------------------------------------------------------
 
 // A new node under the parent the path names; its record stays null for the caller to attach.
-// Null (error kErrParentMissing reported) when a parent component is missing.
+// Null when a parent component is missing (handed back through `missing`).
 template <class R>
-TreeNode<R>* CreateNode(Engine& e, TreeNode<R>* root, std::string_view path, NodeKind kind,
-                        int64_t priority) {
-  TreeNode<R>* parent = ResolveParentPath(e, path, root);
+TreeNode<R>* CreateNode(TreeNode<R>* root, std::string_view path, NodeKind kind, int64_t priority,
+                        std::string_view* missing = nullptr) {
+  TreeNode<R>* parent = ResolveParentPath(root, path, missing);
   if (!parent) return nullptr;
   auto* node = new TreeNode<R>;
   node->name = std::string(SplitLastComponent(path).last);
@@ -248,16 +238,6 @@ TreeNode<R>* MakeRoot(NameTree<R>& tree) {
   tree.root->kind = NodeKind::Group;
   tree.root->name_hash = KindedNameHash("", NodeKind::Group);
   return tree.root;
-}
-
-// The fixed shape of the script-thread tree: under the root, at priority 100 each, a Group with
-// an empty name and then the Leaf "SYSTEM". Returns the "SYSTEM" node; the script machine
-// attaches the records.
-template <class R>
-TreeNode<R>* BuildThreadTreeShape(Engine& e, NameTree<R>& tree) {
-  if (!tree.root) MakeRoot(tree);
-  CreateNode(e, tree.root, "", NodeKind::Group, 100);
-  return CreateNode(e, tree.root, "SYSTEM", NodeKind::Leaf, 100);
 }
 
 // ---- Path splitting (CP932 aware: a lead byte and its trail byte are one character) ------------

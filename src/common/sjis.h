@@ -1,8 +1,8 @@
-// Shift-JIS (code page 932) character rules and conversion to and from UTF-8.
-// Inside the engine every text is CP932 bytes; UTF-8 is only used where text meets the host.
+// Shift-JIS (code page 932) character rules. Inside the engine every text is CP932 bytes; the
+// conversion to and from UTF-8, where text meets the host, is the platform's
+// (platform/text_encoding.h).
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,12 +17,5 @@ void LowerAsciiSjis(std::string& s);
 void NormaliseSlashesAndCase(std::string& s);
 // Compares two CP932 texts ignoring the case of ASCII letters only.
 bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
-
-// Converts with iconv's CP932 tables (not SHIFT_JIS, which differs at 0x5C and 0x7E).
-// Invalid input gives nullopt; the lossy variants replace what cannot be converted by '?'.
-std::optional<std::string> SjisToUtf8(std::string_view sjis);
-std::optional<std::string> Utf8ToSjis(std::string_view utf8);
-std::string SjisToUtf8Lossy(std::string_view sjis);
-std::string Utf8ToSjisLossy(std::string_view utf8);
 
 }  // namespace vt

@@ -9,11 +9,12 @@
 
 #include "common/bytes.h"
 #include "common/sjis.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "platform/process.h"
 #include "platform/shared_memory.h"
 #include "resources/pack_directory.h"
 #include "vm/bytecode.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "common/sjis.h"
 #include "devtools/compiler_link.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "platform/files.h"
 #include "platform/process.h"
 

@@ -7,7 +7,7 @@
 
 #include "display/scaling.h"
 #include "display/windows.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/layer_tree.h"
 
 namespace vt {

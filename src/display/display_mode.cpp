@@ -6,7 +6,7 @@
 #include "common/sjis.h"
 #include "display/display.h"
 #include "display/scaling.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 
 namespace vt {
 namespace {

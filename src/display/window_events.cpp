@@ -6,8 +6,9 @@
 #include "display/display.h"
 #include "display/scaling.h"
 #include "display/windows.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "input/input.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

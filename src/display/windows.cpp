@@ -6,8 +6,10 @@
 
 #include "common/sjis.h"
 #include "display/display.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/layer_tree.h"
+#include "vm/script_paths.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 
@@ -50,9 +52,9 @@ int OpenEngineWindow(Engine& e, int index, const std::string& title, int32_t wid
   r.x = f.x;
   r.y = f.y;
   const std::string name = "W" + std::to_string(index);
-  LayerNode* node = FindNode(nullptr, e.graphics.layers.root, name, kSelectGroup);
+  LayerNode* node = FindNode(e.graphics.layers.root, name, kSelectGroup);
   if (!node && CreateGroupLayer(e, name, spec.width, spec.height, index + 1))
-    node = FindNode(nullptr, e.graphics.layers.root, name, kSelectGroup);
+    node = FindNode(e.graphics.layers.root, name, kSelectGroup);
   if (node) SetWindowRoot(e, index, node);
   return 0;
 }
@@ -113,7 +115,7 @@ void LayerPositionInWindow(const Engine& e, int index, const LayerNode* node, in
 bool DragLayerHit(Engine& e, int index, int32_t x, int32_t y) {
   const std::string& path = e.display.windows[index].drag_layer;
   if (path.empty()) return false;
-  LayerNode* node = FindNode(nullptr, e.graphics.layers.root, path, kSelectAny);
+  LayerNode* node = FindNode(e.graphics.layers.root, path, kSelectAny);
   if (!node || !node->record || !node->record->pixels) return false;
   const LayerRecord& r = *node->record;
   int64_t lx = 0, ly = 0;

@@ -2,9 +2,9 @@
 // the topmost child that covers the whole rectangle upwards, one worker job per child.
 #include <algorithm>
 
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "graphics/graphics.h"
 #include "graphics/layer_tree.h"
 #include "graphics/worker_pool.h"
@@ -82,7 +82,7 @@ int ComposeLayer(Engine& e, LayerNode* node, int nested) {
       if (NormalizeLayerPath(e, mask_path, s.mask_path, e.graphics.current_layer_directory, false) < 0)
         return -1;
       // A mask that names no Leaf layer is simply not used.
-      LayerNode* m = FindNode<LayerRecord>(nullptr, e.graphics.layers.root, mask_path, kSelectLeaf);
+      LayerNode* m = FindNode<LayerRecord>(e.graphics.layers.root, mask_path, kSelectLeaf);
       if (m && m->record) mask = m->record;
     }
     if (!HasPixelsFor(s)) continue;
@@ -100,7 +100,7 @@ int ComposeLayer(Engine& e, LayerNode* node, int nested) {
     if (mask && s.mask_opacity < 256) {
       const LayerRecord& m = *mask;
       if (m.width != s.width || m.height != s.height) {
-        LayerNode* mnode = FindNode<LayerRecord>(nullptr, e.graphics.layers.root, mask_path, kSelectLeaf);
+        LayerNode* mnode = FindNode<LayerRecord>(e.graphics.layers.root, mask_path, kSelectLeaf);
         ReportScriptError(e, kErrMaskSizeMismatch, true,
                           {c->name, s.width, s.height, mnode ? mnode->name : std::string(), m.width, m.height});
         return -1;

@@ -3,9 +3,9 @@
 // change only the region; every other filter leaves a region-sized image behind.
 #include <cstring>
 
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "graphics/filters_internal.h"
 #include "graphics/layer_tree.h"
 #include "vm/command_args.h"

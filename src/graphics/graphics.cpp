@@ -1,9 +1,10 @@
 // Start-up, per-frame and shutdown entry points of the graphics subsystem.
 #include "graphics/graphics.h"
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/layer_tree.h"
 #include "graphics/pixel_tables.h"
+#include "vm/script_paths.h"
 
 namespace vt {
 

@@ -15,7 +15,7 @@ using LayerNode = TreeNode<LayerRecord>;
 void SelectPixelKernels(Engine& e);
 // Creates the name trees of graphics, sounds and movies: layers (root -> "W0", the main window's
 // screen node), sounds (root -> "S0") and movies (root -> "M0"). The script machine builds the
-// thread tree itself with BuildThreadTreeShape (graphics/name_tree.h).
+// thread tree itself (CreateThreadTree, vm/thread_tree.h).
 void CreateNameTrees(Engine& e);
 void StartWorkerPool(Engine& e);
 void StopWorkerPool(Engine& e);

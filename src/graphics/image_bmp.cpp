@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/bytes.h"
-#include "engine/error_codes.h"
+#include "core/error_codes.h"
 #include "graphics/image_decode.h"
 
 namespace vt {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/error_report.h"
+#include "core/error_report.h"
 #include "graphics/layer_tree.h"
 #include "resources/resource.h"
 

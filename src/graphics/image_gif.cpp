@@ -7,7 +7,7 @@
 #include <new>
 
 #include "common/bytes.h"
-#include "engine/error_codes.h"
+#include "core/error_codes.h"
 #include "graphics/image_decode.h"
 
 namespace vt {

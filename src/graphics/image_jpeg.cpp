@@ -6,7 +6,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "engine/error_codes.h"
+#include "core/error_codes.h"
 #include "graphics/image_decode.h"
 
 namespace vt {

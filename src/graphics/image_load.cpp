@@ -5,10 +5,11 @@
 
 #include "common/bytes.h"
 #include "common/sjis.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "graphics/image_decode.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/error_codes.h"
+#include "core/error_codes.h"
 #include "graphics/image_decode.h"
 
 namespace vt {

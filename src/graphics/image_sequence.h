@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/format_constants.h"
-#include "engine/error_report.h"
+#include "core/error_report.h"
 
 namespace vt {
 

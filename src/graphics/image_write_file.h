@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/layer_tree.h"
 
 namespace vt {

@@ -6,9 +6,10 @@
 #include <cstring>
 #include <new>
 
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
+#include "vm/script_paths.h"
 
 namespace vt {
 

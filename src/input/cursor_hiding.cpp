@@ -1,6 +1,6 @@
 // Hiding the main window's cursor while the keyboard is in use, showing it again on mouse use,
 // and carrying out the show and hide requests once per frame.
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "input/input.h"
 
 namespace vt {

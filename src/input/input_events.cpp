@@ -1,9 +1,10 @@
 // Host events into the device state the poll reads: the key-state array by virtual-key code
 // (mouse buttons included), the cursor's client position, joysticks and typed text.
 #include "common/sjis.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "input/input.h"
 #include "input/input_internal.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "input/input.h"
 #include "present/present.h"
 

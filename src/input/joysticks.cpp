@@ -3,7 +3,7 @@
 // key table reads. Devices that arrive later take a free slot too, so hot-plugging works.
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "input/input.h"
 #include "input/input_internal.h"
 

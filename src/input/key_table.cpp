@@ -2,7 +2,7 @@
 // slots, the polled keyboard keys with the any-key slot, and the joystick slots.
 #include <iterator>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "input/input.h"
 
 namespace vt {

@@ -3,7 +3,7 @@
 // menu is open, the presses, keys and wheel turns it takes never reach the game.
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "input/input.h"
 #include "menu/menu.h"
 #include "menu/menu_layout.h"

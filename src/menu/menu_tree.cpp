@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "common/name_tree.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "menu/menu.h"
 #include "vm/script_paths.h"
 
@@ -30,7 +30,7 @@ int NormalizeMenuPath(Engine& e, std::string_view path, std::string& out) {
 
 MenuNode* FindMenuNode(Engine& e, std::string_view canonical, int selector) {
   if (canonical.empty()) return nullptr;
-  return FindNode<MenuDefinition>(nullptr, Root(e.menus), canonical, selector);
+  return FindNode<MenuDefinition>(Root(e.menus), canonical, selector);
 }
 
 MenuNode* CreateMenuNode(Engine& e, std::string_view canonical, bool folder, int64_t order) {

@@ -5,9 +5,10 @@
 #include <cstdio>
 
 #include "common/sjis.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "menu/menu.h"
 #include "platform/tray.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -3,7 +3,7 @@
 // every frame, so a run on the virtual clock shows the same pictures every time.
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/layer_tree.h"
 #include "movie/movie.h"
 #include "present/present.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/graphics.h"
 #include "graphics/layer_tree.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "present/present.h"
 
 namespace vt {

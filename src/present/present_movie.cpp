@@ -2,7 +2,7 @@
 // the processor path copies the part inside the window into it.
 #include <algorithm>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "present/present.h"
 
 namespace vt {

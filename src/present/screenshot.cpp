@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "present/present.h"
 
 namespace vt {

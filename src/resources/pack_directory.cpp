@@ -8,13 +8,14 @@
 
 #include "common/checksum.h"
 #include "common/sjis.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "platform/files.h"
 #include "resources/pack_file.h"
 #include "resources/pack_format.h"
 #include "resources/resource.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -1,8 +1,8 @@
 // ReadPackEntry: one entry of a registered archive read into the caller's buffer, its failures
 // turned into the engine's error reports.
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "resources/pack_directory.h"
 #include "resources/pack_file.h"
 #include "resources/pack_format.h"

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "common/sjis.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "platform/files.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -3,11 +3,12 @@
 #include "resources/resource.h"
 
 #include "common/sjis.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "platform/files.h"
 #include "resources/pack_directory.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "common/bytes.h"
 #include "common/sjis.h"
-#include "engine/error_codes.h"
+#include "core/error_codes.h"
 
 namespace vt {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "common/sjis.h"
 #include "sound/sound.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 

@@ -4,11 +4,13 @@
 #include <cstdio>
 
 #include "common/sjis.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "sound/sound.h"
 #include "sound/sound_stream.h"
+#include "vm/script_paths.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 
@@ -102,7 +104,7 @@ SoundRecord* AttachSoundRecord(Engine& e, SoundNode* node) {
 void OpenSound(Engine& e) {
   SoundNode* root = e.graphics.sounds.root;
   if (root) {
-    SoundNode* s0 = FindNode(nullptr, root, "S0", kSelectGroup);
+    SoundNode* s0 = FindNode(root, "S0", kSelectGroup);
     if (s0 && !s0->record) AttachSoundRecord(e, s0);
   }
   if (!e.config.sound_output) return;

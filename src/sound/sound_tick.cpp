@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "resources/resource.h"
 #include "sound/sound.h"
 #include "sound/sound_levels.h"

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "common/sjis.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 

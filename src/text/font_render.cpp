@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "common/sjis.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "text/font_catalogue.h"
 #include "text/fonts.h"
 

@@ -6,14 +6,15 @@
 #include <string>
 
 #include "common/sjis.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "graphics/layer_tree.h"
 #include "input/input_state.h"
 #include "text/fonts.h"
 #include "text/message_window.h"
 #include "vm/script_thread.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "common/bytes.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
 #include "vm/command_args.h"
 #include "vm/evaluator.h"
 

@@ -8,7 +8,7 @@
 
 #include "vm/compiled_ops.h"
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "vm/evaluator_walk.h"
 #include "vm/system_value_table.h"
 

@@ -9,8 +9,8 @@
 
 #include "common/bytes.h"
 #include "common/sjis.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
 #include "vm/arithmetic.h"
 #include "vm/evaluator_walk.h"
 #include "vm/compiled_ops.h"

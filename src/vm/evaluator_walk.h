@@ -10,9 +10,9 @@
 
 #include "common/bytes.h"
 #include "common/sjis.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 #include "vm/arithmetic.h"
 
 namespace vt::eval_detail {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "common/bytes.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "vm/evaluator.h"
 
 namespace vt {

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "common/sjis.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "vm/script_location.h"
 #include "vm/script_system.h"
 #include "vm/thread_tree.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "common/bytes.h"
 #include "common/checksum.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
 #include "vm/evaluator.h"
 #include "vm/script_files.h"
 #include "vm/script_system.h"

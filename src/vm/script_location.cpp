@@ -1,7 +1,7 @@
 // The error reporter's location prefix: the source file and line of the running instruction.
 #include "vm/script_location.h"
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "vm/instruction_access.h"
 
 namespace vt {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "common/name_tree.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
 
 namespace vt {
 

@@ -2,12 +2,26 @@
 // thread tree, and the thread "SYSTEM" placed at the label "SYSTEM_START".
 #include "vm/script_system.h"
 
-#include "engine/engine.h"
-#include "engine/error_codes.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "resources/resource.h"
 #include "vm/script_files.h"
+#include "vm/script_location.h"
+#include "vm/script_paths.h"
 #include "vm/thread_tree.h"
 
 namespace vt {
+
+int LoadErrorMessages(Engine& e) {
+  ResourceFile file;
+  if (OpenResource(e, file, "vtbin\\vte.vbn", true) != 0) return -1;
+  if (!ParseErrorMessages(file.data.data(), file.data.size(), e.errors)) {
+    // A damaged message file must not stop start-up silently: say which file is at fault.
+    ReportError(e, kErrFileUnreadable, true, {"vtbin\\vte.vbn"});
+    return -1;
+  }
+  return 0;
+}
 
 int LoadScriptSystem(Engine& e) {
   VmState& vm = e.vm;
@@ -37,6 +51,7 @@ int LoadScriptSystem(Engine& e) {
   t.block_depth = int8_t(l.block_depth > 63 ? 63 : l.block_depth);
   t.loop_depth = int8_t(l.loop_depth > 63 ? 63 : l.loop_depth);
   vm.script_loaded = true;
+  e.errors.locate_script = CurrentScriptLocation;
   return 0;
 }
 

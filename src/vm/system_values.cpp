@@ -9,8 +9,8 @@
 
 #include "vm/system_values.h"
 
-#include "engine/engine.h"
-#include "engine/error_codes.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
 #include "vm/system_value_table.h"
 #include <algorithm>
 

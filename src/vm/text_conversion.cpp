@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/sjis.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "common/sjis.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
 
 namespace vt {
 namespace {

@@ -3,8 +3,9 @@
 
 #include <new>
 
-#include "engine/engine.h"
-#include "engine/error_codes.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "vm/script_paths.h"
 
 namespace vt {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "engine/engine.h"
-#include "engine/error_codes.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
 #include "vm/arithmetic.h"
 #include "vm/system_values.h"
 

@@ -1,6 +1,6 @@
 // Fixed-rate frame pacing: a 16.16 accumulator spreads the fractional milliseconds of the frame
 // interval, late frames catch up, and very late frames are forgiven.
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "window/main_window.h"
 
 namespace vt {

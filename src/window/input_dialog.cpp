@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "common/sjis.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "input/input.h"
 #include "input/input_script.h"
 #include "present/present.h"
 #include "text/fonts.h"
 #include "window/main_window.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -2,7 +2,7 @@
 // handling as the window's own events, then the poll, the key table and the cursor hiding.
 #include "window/input_frame.h"
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "input/input.h"
 #include "input/input_script.h"
 #include "window/main_window.h"

@@ -4,7 +4,7 @@
 
 #include "common/sjis.h"
 #include "display/display.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/graphics.h"
 #include "input/input.h"
 #include "menu/menu.h"
@@ -14,6 +14,7 @@
 #include "sound/sound.h"
 #include "vm/script_system.h"
 #include "window/input_frame.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

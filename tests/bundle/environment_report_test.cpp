@@ -9,8 +9,8 @@
 #include <regex>
 #include <sstream>
 
-#include "engine/engine.h"
-#include "engine/environment_report.h"
+#include "core/engine.h"
+#include "app/environment_report.h"
 #include "platform/headless/headless_host.h"
 
 namespace vt {

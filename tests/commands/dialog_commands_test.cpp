@@ -7,7 +7,7 @@
 #include <string>
 
 #include "commands/dialog_commands.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "support/compiled_game.h"
 #include "vm/variables.h"
 

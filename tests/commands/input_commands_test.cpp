@@ -2,7 +2,7 @@
 // mouse off hides the cursor.
 #include <gtest/gtest.h>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "support/compiled_game.h"
 
 namespace vt {

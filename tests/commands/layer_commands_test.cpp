@@ -9,7 +9,7 @@
 #include <cstring>
 #include <functional>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/graphics.h"
 #include "graphics/layer_tree.h"
 #include "platform/headless/headless_host.h"
@@ -62,11 +62,11 @@ struct LayerCommands : CompiledGame {
   // `body` runs from SYSTEM_START for 3 frames.
   int Run(const std::string& body) { return RunProgram("", body); }
   LayerRecord* Layer(const std::string& path, int selector = kSelectAny) {
-    LayerNode* n = FindNode(nullptr, engine->graphics.layers.root, path, selector);
+    LayerNode* n = FindNode(engine->graphics.layers.root, path, selector);
     return n ? n->record : nullptr;
   }
   LayerNode* Node(const std::string& path, int selector = kSelectAny) {
-    return FindNode(nullptr, engine->graphics.layers.root, path, selector);
+    return FindNode(engine->graphics.layers.root, path, selector);
   }
 };
 

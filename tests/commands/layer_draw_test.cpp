@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/layer_tree.h"
 #include "platform/headless/headless_host.h"
 #include "support/compiled_game.h"
@@ -51,7 +51,7 @@ struct LayerDraw : CompiledGame {
   }
   int Run(const std::string& body) { return RunProgram("", body); }
   LayerNode* Node(const std::string& path) {
-    return FindNode(nullptr, engine->graphics.layers.root, "W0/" + path, kSelectAny);
+    return FindNode(engine->graphics.layers.root, "W0/" + path, kSelectAny);
   }
   LayerRecord& L(const std::string& path) {
     LayerNode* n = Node(path);

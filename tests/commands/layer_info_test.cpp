@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/error_codes.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
 #include "support/bmp_fixture.h"
 #include "support/compiled_game.h"
 #include "vm/variables.h"

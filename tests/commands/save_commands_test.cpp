@@ -7,7 +7,7 @@
 
 #include "common/bytes.h"
 #include "common/sjis.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/layer_tree.h"
 #include "platform/headless/headless_host.h"
 #include "resources/resource.h"
@@ -16,6 +16,8 @@
 #include "support/compiled_game.h"
 #include "vm/script_files.h"
 #include "vm/variables.h"
+#include "vm/script_paths.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "commands/system_commands.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "platform/headless/headless_host.h"
 #include "support/compiled_game.h"
 #include "vm/system_value_table.h"

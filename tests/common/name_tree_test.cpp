@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/name_tree.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "platform/headless/headless_host.h"
 #include "vm/script_paths.h"
 

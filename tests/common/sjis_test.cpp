@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/sjis.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -9,9 +9,9 @@
 #include <functional>
 
 #include "devtools/compiler_link.h"
-#include "engine/engine.h"
-#include "engine/lifecycle.h"
-#include "engine/watch_mode.h"
+#include "core/engine.h"
+#include "app/lifecycle.h"
+#include "app/watch_mode.h"
 #include "platform/headless/headless_host.h"
 #include "support/test_folder.h"
 #include "vm/variables.h"

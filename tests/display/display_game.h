@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "driver.h"
-#include "engine/engine.h"
-#include "engine/lifecycle.h"
+#include "core/engine.h"
+#include "app/lifecycle.h"
 #include "platform/headless/headless_host.h"
 #include "support/bmp_fixture.h"
 #include "support/compiled_game.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "display/display.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "platform/headless/headless_host.h"
 #include "present/present.h"
 

@@ -5,11 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/graphics.h"
 #include "graphics/layer_tree.h"
 #include "graphics/worker_pool.h"
 #include "platform/headless/headless_host.h"
+#include "vm/script_paths.h"
 
 namespace vt {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/bytes.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/image_decode.h"
 #include "platform/headless/headless_host.h"
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/blend_modes.h"
 #include "graphics/graphics.h"
 #include "graphics/pixel_kernels.h"

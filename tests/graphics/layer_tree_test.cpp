@@ -1,10 +1,12 @@
 // The layer tree: start-up shape, shared records, change marking, destruction of screen nodes.
 #include <gtest/gtest.h>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/graphics.h"
 #include "graphics/layer_tree.h"
 #include "platform/headless/headless_host.h"
+#include "vm/script_paths.h"
+#include "vm/thread_tree.h"
 
 namespace vt {
 namespace {
@@ -43,13 +45,12 @@ TEST_F(LayerTreeTest, StartUpTrees) {
   EXPECT_EQ(img.pixels, r.pixels.bytes());
   EXPECT_EQ(ScreenBuffer(e, 1).pixels, nullptr);
 
-  struct Thread {};
-  NameTree<Thread> threads;
-  TreeNode<Thread>* system = BuildThreadTreeShape(e, threads);
+  ThreadNode* system = CreateThreadTree(e);
+  ASSERT_NE(system, nullptr);
   EXPECT_EQ(system->name, "SYSTEM");
-  EXPECT_EQ(threads.root->first_child->name, "");
-  EXPECT_TRUE(threads.root->first_child->is_group());
-  EXPECT_EQ(threads.root->last_child, system);
+  EXPECT_EQ(e.vm.threads.root->first_child->name, "");
+  EXPECT_TRUE(e.vm.threads.root->first_child->is_group());
+  EXPECT_EQ(e.vm.threads.root->last_child, system);
   EXPECT_EQ(system->priority, 100);
 }
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "input/input.h"
 #include "input/input_script.h"
 #include "platform/headless/headless_host.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "menu/menu.h"
 #include "support/compiled_game.h"
 #include "vm/variables.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/graphics.h"
 #include "graphics/layer_tree.h"
 #include "input/input.h"
@@ -14,6 +14,7 @@
 #include "support/compiled_game.h"
 #include "vm/variables.h"
 #include "window/main_window.h"
+#include "vm/script_paths.h"
 
 namespace vt {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "support/bmp_fixture.h"
 #include "support/compiled_game.h"
 #include "vm/variables.h"

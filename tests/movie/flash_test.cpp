@@ -13,8 +13,8 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/engine.h"
-#include "engine/error_codes.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
 #include "movie/flash_header.h"
 #include "support/compiled_game.h"
 #include "vm/variables.h"

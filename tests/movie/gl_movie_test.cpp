@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "present/present.h"
 
 namespace vt {

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/engine.h"
-#include "engine/error_codes.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
 #include "movie/movie.h"
 #include "movie_fixtures.h"
 #include "resources/pack_writer.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "platform/sdl/sdl_host.h"
 #include "present/present.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "input/input.h"
 #include "platform/sdl/sdl_host.h"
 #include "window/input_frame.h"

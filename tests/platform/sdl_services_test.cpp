@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "driver.h"
-#include "engine/engine.h"
-#include "engine/lifecycle.h"
+#include "core/engine.h"
+#include "app/lifecycle.h"
 #include "platform/host.h"
 #include "support/test_folder.h"
 #include "writers.h"

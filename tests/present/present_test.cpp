@@ -6,7 +6,7 @@
 #include <random>
 
 #include "common/bytes.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/image_decode.h"
 #include "graphics/layer_tree.h"
 #include "platform/headless/headless_host.h"

@@ -7,6 +7,7 @@
 #include "common/sjis.h"
 #include "resources/pack_fixture.h"
 #include "resources/pack_format.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

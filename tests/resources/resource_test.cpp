@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "common/sjis.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "support/test_folder.h"
 #include "platform/headless/headless_host.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -9,6 +9,7 @@
 #include "resources/pack_fixture.h"
 #include "common/sjis.h"
 #include "resources/pack_format.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -3,7 +3,7 @@
 // tree and the error reports are checked.
 #include <gtest/gtest.h>
 
-#include "engine/error_codes.h"
+#include "core/error_codes.h"
 #include "sound_fixtures.h"
 #include "support/compiled_game.h"
 #include "vm/variables.h"
@@ -25,7 +25,7 @@ class SoundCommands : public CompiledGame {
     return false;
   }
   SoundNode* Find(const std::string& path, int selector = kSelectLeaf) {
-    return FindNode(nullptr, engine->graphics.sounds.root, path, selector);
+    return FindNode(engine->graphics.sounds.root, path, selector);
   }
 };
 

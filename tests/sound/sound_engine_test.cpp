@@ -7,8 +7,9 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/error_codes.h"
+#include "core/error_codes.h"
 #include "sound_rig.h"
+#include "vm/script_paths.h"
 
 namespace vt {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 TEST(SoundEngine, SilentClipLoopsOnTheRootChannel) {
   SoundRig rig;
   rig.Run(100);
-  SoundNode* root = FindNode(nullptr, rig.e.graphics.sounds.root, "ROOT", kSelectLeaf);
+  SoundNode* root = FindNode(rig.e.graphics.sounds.root, "ROOT", kSelectLeaf);
   ASSERT_TRUE(root);
   auto r = rig.Read(root);
   EXPECT_EQ(r.state, kSoundSteady);

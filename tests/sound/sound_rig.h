@@ -6,10 +6,11 @@
 
 #include <string>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "platform/headless/headless_host.h"
 #include "sound/sound.h"
 #include "sound_fixtures.h"
+#include "vm/script_paths.h"
 
 namespace vt {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "driver.h"
-#include "engine/engine.h"
-#include "engine/lifecycle.h"
+#include "core/engine.h"
+#include "app/lifecycle.h"
 #include "platform/headless/headless_host.h"
 #include "support/test_folder.h"
 #include "writers.h"

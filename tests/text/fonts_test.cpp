@@ -7,6 +7,7 @@
 
 #include "text/font_catalogue.h"
 #include "text_fixture.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

@@ -11,6 +11,7 @@
 #include "text_fixture.h"
 #include "vm/script_system.h"
 #include "vm/variables.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

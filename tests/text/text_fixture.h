@@ -7,11 +7,13 @@
 #include <string>
 
 #include "common/sjis.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/graphics.h"
 #include "graphics/layer_tree.h"
 #include "platform/headless/headless_host.h"
 #include "text/fonts.h"
+#include "vm/script_paths.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 

@@ -8,6 +8,7 @@
 #include "text/message_window.h"
 #include "text_fixture.h"
 #include "vm/script_thread.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

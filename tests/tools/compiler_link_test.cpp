@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "devtools/compiler_link.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "platform/headless/headless_host.h"
 #include "platform/process.h"
 #include "toolchain_fixture.h"

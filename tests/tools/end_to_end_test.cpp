@@ -1,6 +1,6 @@
 // End to end: scripts compiled by vtcom run in the headless engine, and the variables they
 // computed are read back from the engine afterwards. Expected values are worked out by hand.
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "support/compiled_game.h"
 #include "toolchain_fixture.h"
 #include "vm/variables.h"

@@ -6,7 +6,7 @@
 
 #include "command_table.h"
 #include "common/checksum.h"
-#include "engine/error_report.h"
+#include "core/error_report.h"
 #include "resources/config.h"
 #include "toolchain_fixture.h"
 #include "vm/script_files.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "support/compiled_game.h"
 #include "vm/variables.h"
 

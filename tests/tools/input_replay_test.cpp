@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/engine.h"
-#include "engine/lifecycle.h"
+#include "core/engine.h"
+#include "app/lifecycle.h"
 #include "support/compiled_game.h"
 
 namespace vt {

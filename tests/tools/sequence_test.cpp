@@ -61,7 +61,7 @@ struct Sequences : CompiledGame {
     ASSERT_EQ(status, 0) << out;
   }
   const LayerRecord* Layer(const std::string& path) {
-    LayerNode* n = FindNode(nullptr, engine->graphics.layers.root, "W0/" + path, kSelectLeaf);
+    LayerNode* n = FindNode(engine->graphics.layers.root, "W0/" + path, kSelectLeaf);
     return n ? n->record : nullptr;
   }
   int64_t Global(int var, int element = 0) { return GetIntElement(*engine, 1000 + var, element); }

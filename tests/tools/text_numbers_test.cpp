@@ -1,7 +1,7 @@
 // Integers stay integers in texts: str() of an integer-only value formats as an integer even
 // where another part of the same text involves a real, and a call hands over a text that
 // involves a real as it was computed, not truncated.
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "support/compiled_game.h"
 #include "vm/variables.h"
 

@@ -8,9 +8,9 @@
 
 #include "common/version.h"
 #include "driver.h"
-#include "engine/engine.h"
-#include "engine/error_report.h"
-#include "engine/lifecycle.h"
+#include "core/engine.h"
+#include "core/error_report.h"
+#include "app/lifecycle.h"
 #include "messages.h"
 #include "platform/headless/headless_host.h"
 #include "support/test_folder.h"

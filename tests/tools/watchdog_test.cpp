@@ -3,8 +3,8 @@
 // mode's four-corner stop ends it.
 #include <filesystem>
 
-#include "engine/engine.h"
-#include "engine/lifecycle.h"
+#include "core/engine.h"
+#include "app/lifecycle.h"
 #include "platform/headless/headless_host.h"
 #include "support/test_folder.h"
 #include "toolchain_fixture.h"

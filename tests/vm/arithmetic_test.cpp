@@ -9,6 +9,7 @@
 
 #include "vm/compiled_ops.h"
 #include "vm_fixture.h"
+#include "vm/script_paths.h"
 
 namespace vt::test {
 namespace {

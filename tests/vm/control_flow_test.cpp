@@ -2,6 +2,7 @@
 // calls with parameters and results, jumps, waits on the virtual clock, fatal errors, and the
 // order in which threads run when they create and delete siblings.
 #include "vm_fixture.h"
+#include "vm/script_paths.h"
 
 namespace vt::test {
 namespace {

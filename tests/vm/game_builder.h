@@ -12,7 +12,7 @@
 #include "commands/dispatch_table.h"
 #include "common/bytes.h"
 #include "common/checksum.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "platform/headless/headless_host.h"
 #include "resources/resource.h"
 #include "vm/bytecode.h"

@@ -3,6 +3,7 @@
 #include "vm/system_values.h"
 #include "vm/thread_state_text.h"
 #include "vm_fixture.h"
+#include "vm/script_paths.h"
 
 namespace vt::test {
 namespace {

@@ -1,7 +1,7 @@
 // Frame pacing: the 16.16 accumulator, early and late frames, and frame skipping.
 #include <gtest/gtest.h>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "window/main_window.h"
 
 namespace vt {

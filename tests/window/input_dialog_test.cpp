@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/graphics.h"
 #include "platform/headless/headless_host.h"
 #include "text/fonts.h"

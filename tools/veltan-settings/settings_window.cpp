@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "platform/host.h"
 #include "settings_table.h"
 #include "text/fonts.h"

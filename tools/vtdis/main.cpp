@@ -16,7 +16,7 @@
 
 #include "common/bytes.h"
 #include "common/version.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "platform/headless/headless_host.h"
 #include "resources/pack_directory.h"
 #include "resources/resource.h"
@@ -24,6 +24,7 @@
 #include "vm/system_value_table.h"
 #include "vm/bytecode.h"
 #include "vm/script_files.h"
+#include "platform/text_encoding.h"
 
 namespace fs = std::filesystem;
 using namespace vt;

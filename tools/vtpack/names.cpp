@@ -6,6 +6,7 @@
 #include "resources/pack_format.h"
 #include "resources/resource.h"
 #include "vtpack.h"
+#include "platform/text_encoding.h"
 
 namespace vt::vtpack {
 

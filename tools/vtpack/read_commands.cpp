@@ -11,6 +11,7 @@
 #include "resources/pack_file.h"
 #include "resources/pack_format.h"
 #include "vtpack.h"
+#include "platform/text_encoding.h"
 
 namespace vt::vtpack {
 namespace {

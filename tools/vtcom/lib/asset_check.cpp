@@ -7,10 +7,11 @@
 #include <memory>
 
 #include "common/sjis.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "platform/headless/headless_host.h"
 #include "resources/pack_directory.h"
 #include "resources/resource.h"
+#include "platform/text_encoding.h"
 
 namespace vt::vtcom {
 

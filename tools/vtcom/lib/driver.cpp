@@ -11,6 +11,7 @@
 #include "suggest.h"
 #include "project.h"
 #include "source.h"
+#include "platform/text_encoding.h"
 
 namespace vt::vtcom {
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "common/sjis.h"
+#include "platform/text_encoding.h"
 
 namespace vt::vtcom {
 namespace {

@@ -8,6 +8,7 @@
 #include "common/bytes.h"
 #include "common/sjis.h"
 #include "suggest.h"
+#include "platform/text_encoding.h"
 
 namespace vt::vtcom {
 namespace {

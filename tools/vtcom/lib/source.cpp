@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "common/sjis.h"
+#include "platform/text_encoding.h"
 
 namespace vt::vtcom {
 namespace {

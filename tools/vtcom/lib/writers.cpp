@@ -10,6 +10,7 @@
 #include "common/sjis.h"
 #include "messages.h"
 #include "vm/system_value_table.h"
+#include "platform/text_encoding.h"
 
 namespace vt::vtcom {
 namespace {

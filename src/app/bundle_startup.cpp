@@ -1,11 +1,11 @@
 // Single-file games and screen-saver builds at start-up (see bundle/embedded_data.h for the
 // block and bundle/saver_switches.h for the switches).
-#include "engine/bundle_startup.h"
+#include "app/bundle_startup.h"
 
 #include <cstdlib>
 
 #include "bundle/saver_switches.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/image_decode.h"
 #include "platform/process.h"
 

@@ -1,6 +1,6 @@
 // The lock's name: the instance name is a whole path, so two hashes of it make a short, safe
 // file name in the user's runtime folder.
-#include "engine/single_instance.h"
+#include "app/single_instance.h"
 
 #include <cstdio>
 

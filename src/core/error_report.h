@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/error_codes.h"
+#include "core/error_codes.h"
 
 namespace vt {
 
@@ -54,13 +54,9 @@ struct ErrorState {
   bool english_labels = false;
   // Keys of the warnings already printed, so each is said once per run.
   std::vector<std::string> warned;
-};
-
-// Where the running script stands; filled by the script machine so reports can name it.
-// Returns false when no script is loaded.
-struct ScriptLocation {
-  std::string file;  // CP932 source file name
-  int32_t line = 0;
+  // Where the running script stands: the script machine installs this once scripts are loaded,
+  // so reports can name the source file (CP932) and line. Null, or false: no location.
+  bool (*locate_script)(const Engine& e, std::string& file, int& line) = nullptr;
 };
 
 // The four entry points. `halt` ends the run after the dialog.
@@ -76,8 +72,6 @@ void ReportScriptErrorNamed(Engine& e, ErrorCode code, bool halt, NamedErrorArgs
 // once per `key` in a run. TEXT is UTF-8. Returns true when the line was printed.
 bool WarnOnce(Engine& e, std::string_view key, std::string_view utf8_text);
 
-// Loads "vtbin\vte.vbn": 0, or -1 when it cannot be opened (the opener reported it).
-int LoadErrorMessages(Engine& e);
 // Parses message-file bytes; false on a malformed file.
 bool ParseErrorMessages(const uint8_t* data, size_t size, ErrorState& state);
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/build_info.h"
-#include "engine/engine.h"
-#include "engine/environment_report.h"
-#include "engine/lifecycle.h"
+#include "app/build_info.h"
+#include "core/engine.h"
+#include "app/environment_report.h"
+#include "app/lifecycle.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);

@@ -7,10 +7,10 @@
 
 #include "common/bytes.h"
 #include "common/sjis.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
-#include "engine/error_report.h"
-#include "resources/resource.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
+#include "core/error_report.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {
@@ -105,17 +105,6 @@ bool ParseErrorMessages(const uint8_t* data, size_t size, ErrorState& state) {
   state.english_labels = ascii;
   state.file_messages = std::move(records);
   return true;
-}
-
-int LoadErrorMessages(Engine& e) {
-  ResourceFile file;
-  if (OpenResource(e, file, "vtbin\\vte.vbn", true) != 0) return -1;
-  if (!ParseErrorMessages(file.data.data(), file.data.size(), e.errors)) {
-    // A damaged message file must not stop start-up silently: say which file is at fault.
-    ReportError(e, kErrFileUnreadable, true, {"vtbin\\vte.vbn"});
-    return -1;
-  }
-  return 0;
 }
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "engine/engine.h"
-#include "engine/lifecycle.h"
-#include "engine/single_instance.h"
+#include "core/engine.h"
+#include "app/lifecycle.h"
+#include "app/single_instance.h"
 #include "support/test_folder.h"
 #include "platform/headless/headless_host.h"
 #include "window/main_window.h"

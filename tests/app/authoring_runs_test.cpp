@@ -4,7 +4,7 @@
 #include "support/compiled_game.h"
 
 #include "common/bytes.h"
-#include "engine/startup_hints.h"
+#include "app/startup_hints.h"
 #include "resources/pack_writer.h"
 #include "vm/bytecode.h"
 

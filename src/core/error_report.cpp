@@ -1,15 +1,15 @@
 // Composing a report (location prefix, halt flag), the error dialog shown once per run, and the
 // jump to the author's editor at the failing line.
-#include "engine/error_report.h"
+#include "core/error_report.h"
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "common/sjis.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
 #include "platform/files.h"
-#include "vm/script_location.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {
@@ -105,7 +105,7 @@ void Report(Engine& e, ErrorCode code, bool halt, bool with_location, bool plain
   std::string composed;
   std::string file;
   int line = 0;
-  if (with_location && CurrentScriptLocation(e, file, line)) {
+  if (with_location && e.errors.locate_script && e.errors.locate_script(e, file, line)) {
     // The compiled files carry no column, so the place is the line alone.
     const char* prefix = s.english_labels
         ? "[対象ファイル] (file)\n%s\n\n[場所] (place)\n%d 行目 (line %d)\n\n[内容] (message)\n\n"
@@ -145,7 +145,7 @@ bool WarnOnce(Engine& e, std::string_view key, std::string_view utf8_text) {
   std::string line = "veltan: warning: " + std::string(utf8_text);
   std::string file;
   int at = 0;
-  if (CurrentScriptLocation(e, file, at)) line += " (" + SjisToUtf8Lossy(file) + " line " + std::to_string(at) + ")";
+  if (e.errors.locate_script && e.errors.locate_script(e, file, at)) line += " (" + SjisToUtf8Lossy(file) + " line " + std::to_string(at) + ")";
   std::fprintf(stderr, "%s\n", line.c_str());
   return true;
 }

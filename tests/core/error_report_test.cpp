@@ -5,8 +5,9 @@
 #include "common/bytes.h"
 #include "support/message_file.h"
 #include "common/sjis.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "platform/headless/headless_host.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

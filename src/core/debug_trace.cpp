@@ -1,10 +1,10 @@
 // The debug trace sink: one line at a time appended to the game folder's "info.txt" in a
 // diagnostic run, so lines written before a crash are already on disk.
-#include "engine/debug_trace.h"
+#include "core/debug_trace.h"
 
 #include <fstream>
 
-#include "engine/engine.h"
+#include "core/engine.h"
 
 namespace vt {
 

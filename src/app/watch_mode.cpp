@@ -1,15 +1,16 @@
 // Watch mode: polling the sources, recompiling and restarting the game in place.
-#include "engine/watch_mode.h"
+#include "app/watch_mode.h"
 
 #include <cstdio>
 #include <mutex>
 
 #include "common/sjis.h"
-#include "engine/engine.h"
+#include "core/engine.h"
 #include "graphics/layer_tree.h"
 #include "platform/files.h"
 #include "sound/sound.h"
 #include "vm/script_system.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

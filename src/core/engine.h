@@ -7,7 +7,7 @@
 
 #include "bundle/bundle_state.h"
 #include "display/display_state.h"
-#include "engine/error_report.h"
+#include "core/error_report.h"
 #include "graphics/graphics_state.h"
 #include "input/input_state.h"
 #include "menu/menu_state.h"

@@ -1,6 +1,6 @@
 // Start-up in the engine's fixed order, the main loop and shutdown. Steps owned by subsystems
 // call into them; a subsystem that is not built yet answers with a stub.
-#include "engine/lifecycle.h"
+#include "app/lifecycle.h"
 
 #include "commands/dispatch_table.h"
 
@@ -15,12 +15,12 @@
 #include "common/sjis.h"
 #include "devtools/compiler_link.h"
 #include "display/display.h"
-#include "engine/bundle_startup.h"
-#include "engine/environment_report.h"
-#include "engine/engine.h"
-#include "engine/single_instance.h"
-#include "engine/startup_hints.h"
-#include "engine/watch_mode.h"
+#include "app/bundle_startup.h"
+#include "app/environment_report.h"
+#include "core/engine.h"
+#include "app/single_instance.h"
+#include "app/startup_hints.h"
+#include "app/watch_mode.h"
 #include "graphics/graphics.h"
 #include "movie/movie.h"
 #include "input/input.h"
@@ -31,6 +31,7 @@
 #include "text/fonts.h"
 #include "vm/script_system.h"
 #include "window/main_window.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

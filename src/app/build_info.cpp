@@ -1,5 +1,5 @@
 // The version (one for the engine and its tools), and the help text of the engine's command line.
-#include "engine/build_info.h"
+#include "app/build_info.h"
 
 #include "common/sjis.h"
 #include "common/version.h"

@@ -1,11 +1,11 @@
 // Start-up hints and the end-of-run notice for screenshots that were never taken.
-#include "engine/startup_hints.h"
+#include "app/startup_hints.h"
 
 #include <cstdio>
 
 #include "common/sjis.h"
-#include "engine/engine.h"
-#include "engine/error_codes.h"
+#include "core/engine.h"
+#include "core/error_codes.h"
 #include "platform/files.h"
 #include "resources/resource.h"
 

@@ -1,16 +1,17 @@
 // Building and writing the environment report. The graphics line carries the OpenGL version of
 // the presentation (major * 10 + minor) under its historical name "DirectX_VER".
-#include "engine/environment_report.h"
+#include "app/environment_report.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
 #include "common/sjis.h"
-#include "engine/debug_trace.h"
-#include "engine/engine.h"
-#include "engine/lifecycle.h"
+#include "core/debug_trace.h"
+#include "core/engine.h"
+#include "app/lifecycle.h"
 #include "platform/files.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {

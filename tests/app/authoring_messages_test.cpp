@@ -4,8 +4,8 @@
 
 #include "common/bytes.h"
 #include "support/message_file.h"
-#include "engine/build_info.h"
-#include "engine/error_report.h"
+#include "app/build_info.h"
+#include "core/error_report.h"
 
 namespace vt {
 namespace {
