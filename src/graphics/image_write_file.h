@@ -1,5 +1,5 @@
-// What the three image writers share: opening the output file with the player's message on
-// failure, and the layer's rows.
+// What the layer writers share: opening the output file with the player's message on failure,
+// and the test for a layer with a whole image.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -21,10 +21,6 @@ inline std::FILE* OpenImageOutput(Engine& e, const std::string& host_path) {
 inline bool HasImage(const LayerRecord& r) {
   return r.pixels && r.width > 0 && r.height > 0 &&
          r.pixels.size >= size_t(r.width) * size_t(r.height) * 4;
-}
-
-inline const uint8_t* LayerRow(const LayerRecord& r, int32_t y) {
-  return r.pixels.bytes() + size_t(y) * size_t(r.width) * 4;
 }
 
 }  // namespace vt

@@ -14,15 +14,22 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "common/version.h"
 #include "graphics/image_decode.h"
+#include "graphics/image_encode.h"
 #include "graphics/image_sequence.h"
 #include "resources/resource.h"
-#include "common/version.h"
-#include "vtseq.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A frame's pixels as 32-bit BGRA words, rows top-down.
+struct Frame {
+  int32_t width = 0, height = 0;
+  bool has_alpha = false;
+  std::vector<uint32_t> pixels;
+};
 
 const char kUsage[] =
     "usage: vtseq create [--quality N] [--alpha-quality N] [--header A B C] OUTPUT FOLDER\n"
@@ -46,7 +53,7 @@ std::string Lower(std::string s) {
   return s;
 }
 
-bool LoadFrame(const fs::path& p, vtseq::Frame& f, std::string& error) {
+bool LoadFrame(const fs::path& p, Frame& f, std::string& error) {
   vt::ResourceFile file;
   if (!ReadFile(p, file.data)) {
     error = "cannot read";
@@ -108,7 +115,7 @@ int Create(const std::vector<std::string>& args) {
     return 1;
   }
   std::sort(names.begin(), names.end());
-  std::vector<vtseq::Frame> frames(names.size());
+  std::vector<Frame> frames(names.size());
   bool alpha = false;
   for (size_t i = 0; i < names.size(); ++i) {
     std::string error;
@@ -126,8 +133,10 @@ int Create(const std::vector<std::string>& args) {
   for (size_t i = 0; i < n; ++i) {
     std::vector<uint8_t> colour, mask;
     std::string error;
-    if (!vtseq::EncodeJpeg(frames[i], false, quality, colour, error) ||
-        (alpha && !vtseq::EncodeJpeg(frames[i], true, alpha_quality, mask, error))) {
+    // Baseline JPEGs of the colour bytes and, with transparency, of the alpha bytes.
+    const vt::ImageView view = vt::PackedView(frames[i].pixels.data(), frames[i].width, frames[i].height);
+    if (!vt::EncodeJpeg(view, {quality, false}, colour, &error) ||
+        (alpha && !vt::EncodeJpeg(view, {alpha_quality, true}, mask, &error))) {
       std::fprintf(stderr, "vtseq: %s: %s\n", names[i].string().c_str(), error.c_str());
       return 1;
     }
