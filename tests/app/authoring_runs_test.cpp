@@ -6,6 +6,7 @@
 #include "common/bytes.h"
 #include "app/startup_hints.h"
 #include "resources/pack_writer.h"
+#include "support/bmp_fixture.h"
 #include "vm/bytecode.h"
 
 namespace vt {
@@ -27,16 +28,6 @@ std::vector<uint8_t> EnglishMessageFile() {
   w.U32(0);
   w.U32(107010);
   w.CString("Error 107010: index %INDEX% is outside the array %ARRAY% (size %SIZE%).");
-  return w.bytes();
-}
-
-// A 1 x 1 24-bit BMP.
-std::vector<uint8_t> TinyBmp() {
-  ByteWriter w;
-  w.Raw("BM", 2);
-  w.U32(58); w.U32(0); w.U32(54);
-  w.U32(40); w.U32(1); w.U32(1); w.U16(1); w.U16(24); w.U32(0); w.U32(4); w.U32(2835); w.U32(2835); w.U32(0); w.U32(0);
-  w.U32(0x00FF0000);
   return w.bytes();
 }
 
@@ -66,7 +57,7 @@ TEST_F(AuthoringRun, AHeadlessDebugRunReportsARepeatedErrorOnceAndNamesTheArray)
 }
 
 TEST_F(AuthoringRun, AMissingImageIsReportedOncePerNameAndAFoundOneNotAtAll) {
-  dir.Write("fish.bmp", TinyBmp());
+  dir.Write("fish.bmp", Bmp24(1, 1, 0xFF0000u));  // one red pixel
   CaptureStderr();
   RunProgram("",
              "layer_set path: \"a\", image: \"bird\", priority: 1\n"

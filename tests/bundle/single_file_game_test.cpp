@@ -15,6 +15,7 @@
 #include "bundle/elf_section.h"
 #include "common/bytes.h"
 #include "resources/resource.h"
+#include "support/bmp_fixture.h"
 
 namespace vt {
 namespace {
@@ -65,12 +66,9 @@ class SingleFileGame : public ::testing::Test {
     fs::remove_all(root);
     game = root / "game";
     ASSERT_EQ(RunCommand(kBin + "/vtcom " + kSrc + "/examples/demo -o " + game.string()).status, 0);
-    // A tiny 24-bit BMP for the preview: 2 x 1 pixels.
-    std::vector<uint8_t> bmp = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0,
-                                0, 0, 1, 0, 24, 0};
-    bmp.resize(54, 0);
-    bmp.insert(bmp.end(), {0, 0, 255, 0, 255, 0, 0, 0});
-    WriteBytes(root / "preview.bmp", bmp);
+    // A tiny 24-bit BMP for the preview: a red and a green pixel.
+    const std::string bmp = Bmp24(2, 1, [](int x, int) { return x == 0 ? 0xFF0000u : 0x00FF00u; });
+    WriteBytes(root / "preview.bmp", std::vector<uint8_t>(bmp.begin(), bmp.end()));
     bundle = root / "bundle-plain" / "demo";
     saver = root / "bundle-saver" / "demo";
     fs::create_directories(bundle.parent_path());

@@ -13,6 +13,7 @@
 #include "graphics/graphics.h"
 #include "graphics/layer_tree.h"
 #include "platform/headless/headless_host.h"
+#include "support/bmp_fixture.h"
 #include "support/compiled_game.h"
 
 namespace vt {
@@ -23,23 +24,12 @@ constexpr int kScreenW = 128, kScreenH = 48;
 using Bgr = std::array<int, 3>;  // blue, green, red
 using Picture = std::function<Bgr(int x, int y)>;
 
-// A 24-bit bottom-up Windows bitmap.
+// A 24-bit bitmap of the picture (each channel's low byte).
 std::string Bmp(int w, int h, const Picture& pixel) {
-  const int stride = (3 * w + 3) & ~3;
-  std::string b;
-  auto u16 = [&](uint32_t v) { b += char(v & 255); b += char((v >> 8) & 255); };
-  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
-  b += "BM";
-  u32(54 + stride * h); u32(0); u32(54);
-  u32(40); u32(w); u32(h); u16(1); u16(24); u32(0); u32(stride * h); u32(2835); u32(2835); u32(0); u32(0);
-  for (int y = h - 1; y >= 0; --y) {
-    for (int x = 0; x < w; ++x) {
-      Bgr p = pixel(x, y);
-      for (int c : p) b += char(c);
-    }
-    b.append(stride - 3 * w, '\0');
-  }
-  return b;
+  return Bmp24(w, h, [&](int x, int y) {
+    const Bgr p = pixel(x, y);
+    return uint32_t(p[0] & 255) | uint32_t(p[1] & 255) << 8 | uint32_t(p[2] & 255) << 16;
+  });
 }
 
 // The images of the scene, by name.

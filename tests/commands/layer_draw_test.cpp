@@ -3,39 +3,19 @@
 // values worked out here. Then the command's errors.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/engine.h"
 #include "graphics/layer_tree.h"
 #include "platform/headless/headless_host.h"
+#include "support/bmp_fixture.h"
 #include "support/compiled_game.h"
 
 namespace vt {
 namespace {
 
-using Picture = std::function<uint32_t(int x, int y)>;  // 0xRRGGBB
-
-// A 24-bit bottom-up Windows bitmap.
-std::string Bmp(int w, int h, const Picture& pixel) {
-  const int stride = (3 * w + 3) & ~3;
-  std::string b;
-  auto u16 = [&](uint32_t v) { b += char(v & 255); b += char((v >> 8) & 255); };
-  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
-  b += "BM";
-  u32(54 + stride * h); u32(0); u32(54);
-  u32(40); u32(w); u32(h); u16(1); u16(24); u32(0); u32(stride * h); u32(2835); u32(2835); u32(0); u32(0);
-  for (int y = h - 1; y >= 0; --y) {
-    for (int x = 0; x < w; ++x) {
-      const uint32_t p = pixel(x, y);
-      b += char(p & 255); b += char((p >> 8) & 255); b += char((p >> 16) & 255);
-    }
-    b.append(size_t(stride - 3 * w), '\0');
-  }
-  return b;
-}
-
+// The pictures of the bitmaps, as 0xRRGGBB.
 uint32_t PicA(int x, int y) { return uint32_t(x * 7 + y * 3) << 16 | uint32_t(x * 5) << 8 | uint32_t(y * 11); }
 uint32_t PicB(int x, int y) { return uint32_t(200 - x) << 16 | uint32_t(y * 9) << 8 | 77u; }
 
@@ -44,10 +24,10 @@ struct LayerDraw : CompiledGame {
     CompiledGame::SetUp();
     host.KeepMessageBoxes(true);
     project = "screen = 128 x 48\n";
-    dir.Write("a.bmp", Bmp(9, 7, PicA));
-    dir.Write("b.bmp", Bmp(9, 7, PicB));
-    dir.Write("wide.bmp", Bmp(200, 100, PicA));
-    dir.Write("pad.bmp", Bmp(100, 50, PicB));
+    dir.Write("a.bmp", Bmp24(9, 7, PicA));
+    dir.Write("b.bmp", Bmp24(9, 7, PicB));
+    dir.Write("wide.bmp", Bmp24(200, 100, PicA));
+    dir.Write("pad.bmp", Bmp24(100, 50, PicB));
   }
   int Run(const std::string& body) { return RunProgram("", body); }
   LayerNode* Node(const std::string& path) {
@@ -263,7 +243,7 @@ TEST_F(LayerDraw, ErrorsAndRefusals) {
 
 TEST_F(LayerDraw, EveryScalingMethodAndRotationRuns) {
   // Enlarging, reducing and 1:1 with each method: sizes as asked, and a flat picture stays flat.
-  dir.Write("flat.bmp", Bmp(7, 5, [](int, int) { return 0x336699u; }));
+  dir.Write("flat.bmp", Bmp24(7, 5, [](int, int) { return 0x336699u; }));
   std::string body = "layer_set path: \"f\", image: \"flat.bmp\", priority: 1, visible: 0\n";
   const char* methods[] = {"scale", "scale20: 1", "scale30: 1", "scale40: 1", "scale40: 2", "scale40: 3",
                            "scale40: 4", "scale50: 1"};

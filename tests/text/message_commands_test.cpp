@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "support/bmp_fixture.h"
 #include "support/compiled_game.h"
 #include "text/message_window.h"
 #include "text_fixture.h"
@@ -18,24 +19,12 @@ namespace {
 
 constexpr int kW = 160, kH = 64;
 
-// A black 24-bit bottom-up bitmap.
-std::string BlackBmp(int w, int h) {
-  const int stride = (3 * w + 3) & ~3;
-  std::string b = "BM";
-  auto u16 = [&](uint32_t v) { b += char(v & 255); b += char((v >> 8) & 255); };
-  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
-  u32(54 + stride * h); u32(0); u32(54);
-  u32(40); u32(w); u32(h); u16(1); u16(24); u32(0); u32(stride * h); u32(2835); u32(2835); u32(0); u32(0);
-  b.append(size_t(stride) * size_t(h), '\0');
-  return b;
-}
-
 struct MessageCommands : CompiledGame {
   void SetUp() override {
     CompiledGame::SetUp();
     host.KeepMessageBoxes(true);
     project = "screen = " + std::to_string(kW) + " x " + std::to_string(kH) + "\n";
-    dir.Write("box.bmp", BlackBmp(kW, kH));
+    dir.Write("box.bmp", Bmp24(kW, kH, 0u));  // black
   }
   ErrorCode LastError() const { return engine->errors.history.empty() ? 0 : engine->errors.history.back().first; }
 };
@@ -94,8 +83,8 @@ TEST_F(MessageCommands, LineBreakInAMessageMovesThePen) {
 // clock while the test plays the Enter key into the key table (as the input polling does each
 // frame). The lines are typed, each waits for its press, and the script goes on after the last.
 TEST_F(MessageCommands, EnterAdvancesTypedMessagesFrameByFrame) {
-  vtcom::Diagnostics diag;
-  auto files = vtcom::CompileSources(
+  ASSERT_TRUE(WriteCompiledGame(
+      dir.path(),
       {{"main.vts",
         "global int done = 0\nlabel SYSTEM_START\n"
         "layer_set path: \"box\", image: \"box.bmp\", priority: 1, visible: 1\n"
@@ -103,10 +92,8 @@ TEST_F(MessageCommands, EnterAdvancesTypedMessagesFrameByFrame) {
         "message_window layer: \"box\", char_delay: 40, advance1: 13, end_page_clear: 0, end_line_break: 1\n"
         "> あい\n> う\ndone = 1\n" +
             std::string(kIdleLoop)}},
-      project, diag);
-  ASSERT_TRUE(files) << diag.Format();
+      project));
   std::string error;
-  ASSERT_TRUE(vtcom::WriteFiles(*files, dir.path(), error)) << error;
   engine = std::make_unique<Engine>(host);
   ASSERT_TRUE(ParseCommandLine(*engine, {"veltan", "--headless", "--game", dir.path()}, error)) << error;
   ASSERT_EQ(StartEngine(*engine), 0);
