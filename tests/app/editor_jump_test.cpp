@@ -22,12 +22,9 @@ struct WindowedHost : HeadlessHost {
 };
 
 int RunDebugGameWithAnError(WindowedHost& host, TestFolder& dir) {
-  vtcom::Diagnostics diag;
-  auto files = vtcom::CompileSources({{"main.vts", "label SYSTEM_START\ngoto (\"NOWHERE\")\n"}},
-                                     "screen = 160 x 120\ndebug = yes\nsound = no\n", diag);
-  EXPECT_TRUE(files) << diag.Format();
+  EXPECT_TRUE(WriteCompiledGame(dir.path(), {{"main.vts", "label SYSTEM_START\ngoto (\"NOWHERE\")\n"}},
+                                "screen = 160 x 120\ndebug = yes\nsound = no\n"));
   std::string error;
-  EXPECT_TRUE(vtcom::WriteFiles(*files, dir.path(), error)) << error;
   host.SetQuiet(true);
   host.KeepMessageBoxes(true);
   Engine engine(host);

@@ -49,12 +49,9 @@ TEST_F(SystemCommands, EndEngineAsTheLastCommandEndsTheRunWithStatusZero) {
 TEST_F(SystemCommands, EndEngineWithRestartStartsTheEngineAgainAfterShutdown) {
   RecordingHost rec;
   rec.SetQuiet(true);
-  vtcom::Diagnostics diag;
-  auto files = vtcom::CompileSources({{"main.vts", "label SYSTEM_START\nend_engine restart: 257\n"}}, project, diag);
-  ASSERT_TRUE(files) << diag.Format();
-  std::string error;
-  ASSERT_TRUE(vtcom::WriteFiles(*files, dir.path(), error)) << error;
+  ASSERT_TRUE(WriteCompiledGame(dir.path(), {{"main.vts", "label SYSTEM_START\nend_engine restart: 257\n"}}, project));
   Engine e(rec);
+  std::string error;
   ASSERT_TRUE(ParseCommandLine(e, {"veltan", "--headless", "--game", dir.path(), "--max-frames", "50"}, error));
   EXPECT_EQ(RunEngineProcess(e), 0);
   EXPECT_EQ(e.life.restart_requested, 1) << "the low byte of 257";
@@ -65,8 +62,7 @@ TEST_F(SystemCommands, EndEngineWithRestartStartsTheEngineAgainAfterShutdown) {
   // A restart value whose low byte is 0 does not restart.
   RecordingHost rec2;
   rec2.SetQuiet(true);
-  files = vtcom::CompileSources({{"main.vts", "label SYSTEM_START\nend_engine restart: 256\n"}}, project, diag);
-  ASSERT_TRUE(files && vtcom::WriteFiles(*files, dir.path(), error));
+  ASSERT_TRUE(WriteCompiledGame(dir.path(), {{"main.vts", "label SYSTEM_START\nend_engine restart: 256\n"}}, project));
   Engine e2(rec2);
   ASSERT_TRUE(ParseCommandLine(e2, {"veltan", "--headless", "--game", dir.path()}, error));
   EXPECT_EQ(RunEngineProcess(e2), 0);

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "driver.h"
 #include "core/engine.h"
 #include "app/lifecycle.h"
 #include "platform/headless/headless_host.h"
@@ -17,7 +16,6 @@
 #include "support/compiled_game.h"
 #include "support/test_folder.h"
 #include "vm/variables.h"
-#include "writers.h"
 
 namespace vt {
 
@@ -49,14 +47,12 @@ class DisplayGame : public ::testing::Test {
 
   // Runs `body` from SYSTEM_START with `int v[40]` and `text s[4]` declared, then idles.
   int Run(const std::string& body, int frames = 3) {
-    vtcom::Diagnostics diag;
-    auto files = vtcom::CompileSources(
-        {{"main.vts", "global int v[40]\nglobal text s[4]\nlabel SYSTEM_START\n" + body + kIdleLoop}}, project, diag);
-    EXPECT_TRUE(files) << diag.Format();
-    if (!files) return -1;
-    std::string error;
-    EXPECT_TRUE(vtcom::WriteFiles(*files, dir.path(), error)) << error;
+    if (!WriteCompiledGame(dir.path(),
+                           {{"main.vts", "global int v[40]\nglobal text s[4]\nlabel SYSTEM_START\n" + body + kIdleLoop}},
+                           project))
+      return -1;
     engine = std::make_unique<Engine>(host);
+    std::string error;
     EXPECT_TRUE(ParseCommandLine(
         *engine, {"veltan", "--headless", "--game", dir.path(), "--max-frames", std::to_string(frames)}, error))
         << error;

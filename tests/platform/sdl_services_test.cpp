@@ -6,12 +6,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "driver.h"
 #include "core/engine.h"
 #include "app/lifecycle.h"
 #include "platform/host.h"
+#include "support/compiled_files.h"
 #include "support/test_folder.h"
-#include "writers.h"
 
 namespace vt {
 namespace {
@@ -43,13 +42,10 @@ TEST(SdlEndEngine, AGameThatEndsItselfInAWindowExitsWithZero) {
   std::unique_ptr<Host> host = CreateSdlHost();
   if (!host) GTEST_SKIP() << "no SDL video driver";
   TestFolder dir;
-  vtcom::Diagnostics diag;
-  auto files = vtcom::CompileSources({{"main.vts", "label SYSTEM_START\nwait frames: 2\nend_engine\n"}},
-                                     "screen = 160 x 120\n", diag);
-  ASSERT_TRUE(files) << diag.Format();
-  std::string error;
-  ASSERT_TRUE(vtcom::WriteFiles(*files, dir.path(), error)) << error;
+  ASSERT_TRUE(WriteCompiledGame(dir.path(), {{"main.vts", "label SYSTEM_START\nwait frames: 2\nend_engine\n"}},
+                                "screen = 160 x 120\n"));
   Engine e(*host);
+  std::string error;
   ASSERT_TRUE(ParseCommandLine(e, {"veltan", "--game", dir.path(), "--max-frames", "600"}, error)) << error;
   int status = RunEngineProcess(e);
   if (e.windows.windows[0].exists == -1) GTEST_SKIP() << "no window could be made";

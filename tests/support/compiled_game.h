@@ -10,12 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "driver.h"
-#include "core/engine.h"
 #include "app/lifecycle.h"
+#include "core/engine.h"
 #include "platform/headless/headless_host.h"
+#include "support/compiled_files.h"
 #include "support/test_folder.h"
-#include "writers.h"
 
 namespace vt {
 
@@ -29,23 +28,19 @@ class CompiledGame : public ::testing::Test {
   TestFolder dir;
   std::string project = "screen = 320 x 240\n";
   // Changes the compiled files before they are written (a damaged definition, say); null: none.
-  std::function<void(std::vector<vtcom::OutputFile>&)> patch_files;
+  CompiledFilesPatch patch_files;
   // More command-line arguments for the run (an input script, say).
   std::vector<std::string> extra_args;
 
   void SetUp() override { host.SetQuiet(true); }
 
   // Compiles the scripts (file name, source) and runs the game for `frames` frames: the engine's
-  // exit status (3 when the frame limit ended it), or -1 when the scripts do not compile.
-  int RunScripts(const std::vector<std::pair<std::string, std::string>>& scripts, int frames = 3) {
-    vtcom::Diagnostics diag;
-    auto files = vtcom::CompileSources(scripts, project, diag);
-    EXPECT_TRUE(files) << diag.Format();
-    if (!files) return -1;
-    if (patch_files) patch_files(*files);
-    std::string error;
-    EXPECT_TRUE(vtcom::WriteFiles(*files, dir.path(), error)) << error;
+  // exit status (3 when the frame limit ended it), or -1 when the scripts do not compile or
+  // cannot be written.
+  int RunScripts(const ScriptSources& scripts, int frames = 3) {
+    if (!WriteCompiledGame(dir.path(), scripts, project, patch_files)) return -1;
     engine = std::make_unique<Engine>(host);
+    std::string error;
     std::vector<std::string> args = {"veltan", "--headless", "--game", dir.path(),
                                      "--max-frames", std::to_string(frames)};
     args.insert(args.end(), extra_args.begin(), extra_args.end());
