@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../tests/vm/game_builder.h"
+#include "../tests/support/game_builder.h"
 
 using namespace vt;
 using namespace vt::test;

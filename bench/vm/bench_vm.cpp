@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../tests/vm/game_builder.h"
+#include "../../tests/support/game_builder.h"
 #include "common/sjis.h"
 #include "platform/text_encoding.h"
 

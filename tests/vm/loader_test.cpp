@@ -7,15 +7,11 @@
 namespace vt::test {
 namespace {
 
-struct Sections {
-  std::vector<uint8_t> instr, args, expr, lines;
-};
-
 // Rebuilds a stream file after `edit` changed its descrambled sections (header sizes follow).
 std::vector<uint8_t> EditStream(const std::vector<uint8_t>& file,
-                                const std::function<void(Sections&)>& edit) {
+                                const std::function<void(StreamSections&)>& edit) {
   ScriptKey key = MakeScriptKey();
-  Sections s;
+  StreamSections s;
   size_t at = kStreamHeaderSize;
   std::vector<uint8_t>* parts[4] = {&s.instr, &s.args, &s.expr, &s.lines};
   for (int k = 0; k < 4; ++k) {
@@ -25,13 +21,7 @@ std::vector<uint8_t> EditStream(const std::vector<uint8_t>& file,
     at += n;
   }
   edit(s);
-  std::vector<uint8_t> out(file.begin(), file.begin() + kStreamHeaderSize);
-  for (int k = 0; k < 4; ++k) {
-    StoreU32(&out[12 + 4 * k], uint32_t(parts[k]->size()));
-    ScrambleSection(parts[k]->data(), parts[k]->size(), key);
-    out.insert(out.end(), parts[k]->begin(), parts[k]->end());
-  }
-  return out;
+  return Game::StreamFileOf(LoadU32(&file[kStreamCountOffset]), std::move(s));
 }
 
 TEST_F(VmTest, ScriptsLoadOnceAndApplyTheirDefaultsOnce) {
@@ -66,13 +56,13 @@ TEST_F(VmTest, MalformedInstructionStreams) {
       [](auto& f) { StoreU32(&f[kStreamCountOffset], 1000); },            // count beyond sections
       [](auto& f) { StoreU32(&f[kStreamExprSizeOffset], 0xFFFFFFF0u); },  // size beyond the file
       [](auto& f) {
-        f = EditStream(f, [](Sections& s) { s.instr[1] = 200; });          // too many arguments
+        f = EditStream(f, [](StreamSections& s) { s.instr[1] = 200; });          // too many arguments
       },
       [](auto& f) {
-        f = EditStream(f, [](Sections& s) { StoreU32(&s.args[kArgOffset], 5000); });  // bad offset
+        f = EditStream(f, [](StreamSections& s) { StoreU32(&s.args[kArgOffset], 5000); });  // bad offset
       },
       [](auto& f) {
-        f = EditStream(f, [](Sections& s) { StoreU32(&s.args[kArgLength], 0xFFFFFFFFu); });
+        f = EditStream(f, [](StreamSections& s) { StoreU32(&s.args[kArgLength], 0xFFFFFFFFu); });
       },
   };
   for (auto& mutate : cases) {

@@ -2,7 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "game_builder.h"
+#include "support/game_builder.h"
 
 namespace vt::test {
 

@@ -1,6 +1,7 @@
-// A small assembler for compiled script games used by the script-machine tests and benchmark:
-// expression tokens, instructions with argument records, labels, variable defaults and command
-// definitions, written into the engine's in-memory file store so the real loader reads them.
+// The tests' one writer of compiled script files, a small assembler used by the script-machine
+// tests, their fuzz target and benchmark: expression tokens, instructions with argument records,
+// labels, variable defaults and command definitions, written into the engine's in-memory file
+// store so the real loader reads them. (Games from source go through compiled_files.h.)
 #pragma once
 #include <algorithm>
 #include <cstdio>
@@ -122,6 +123,11 @@ inline std::map<std::pair<int, int>, uint8_t> ArgKinds() {
   return k;
 }
 
+// The four sections of an instruction stream file, plain.
+struct StreamSections {
+  std::vector<uint8_t> instr, args, expr, lines;
+};
+
 struct Game {
   uint32_t highest_var = 1200;
   std::vector<std::string> names = {"main.vts"};
@@ -242,6 +248,22 @@ struct Game {
     return w.bytes();
   }
 
+  // A stream file of `count` instructions: the header with the section sizes, then each section
+  // scrambled.
+  static std::vector<uint8_t> StreamFileOf(uint32_t count, StreamSections s) {
+    ScriptKey key = MakeScriptKey();
+    ByteWriter w;
+    w.Raw(Header().data(), 8);
+    w.U32(count);
+    for (std::vector<uint8_t>* p : {&s.instr, &s.args, &s.expr, &s.lines}) w.U32(uint32_t(p->size()));
+    w.U32(0);
+    for (std::vector<uint8_t>* p : {&s.instr, &s.args, &s.expr, &s.lines}) {
+      ScrambleSection(p->data(), p->size(), key);
+      w.Raw(p->data(), p->size());
+    }
+    return w.bytes();
+  }
+
   static std::vector<uint8_t> StreamFile(const std::vector<Ins>& code) {
     ByteWriter instr, args, expr, lines;
     for (const Ins& in : code) {
@@ -264,17 +286,7 @@ struct Game {
       }
       lines.U32(in.line);
     }
-    ScriptKey key = MakeScriptKey();
-    ByteWriter w;
-    w.Raw(Header().data(), 8);
-    w.U32(uint32_t(code.size()));
-    for (ByteWriter* s : {&instr, &args, &expr, &lines}) w.U32(uint32_t(s->size()));
-    w.U32(0);
-    for (ByteWriter* s : {&instr, &args, &expr, &lines}) {
-      ScrambleSection(s->bytes().data(), s->size(), key);
-      w.Raw(s->bytes().data(), s->size());
-    }
-    return w.bytes();
+    return StreamFileOf(uint32_t(code.size()), {instr.bytes(), args.bytes(), expr.bytes(), lines.bytes()});
   }
 
   static std::vector<uint8_t> ErrorFile() {
