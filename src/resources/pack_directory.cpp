@@ -8,13 +8,12 @@
 
 #include "common/checksum.h"
 #include "common/sjis.h"
-#include "core/engine.h"
 #include "core/error_codes.h"
-#include "core/error_report.h"
 #include "platform/files.h"
 #include "resources/pack_file.h"
 #include "resources/pack_format.h"
 #include "resources/resource.h"
+#include "resources/resource_reader.h"
 #include "platform/text_encoding.h"
 
 namespace vt {
@@ -70,15 +69,15 @@ bool IsRegularFile(const std::string& path) { return GetFileKind(path) == FileKi
 
 }  // namespace
 
-int RegisterPackArchive(Engine& e, PackArchive archive) {
-  PackState& p = e.packs;
+int RegisterPackArchive(const ResourceReader& reader, PackArchive archive) {
+  PackState& p = reader.packs;
   if (p.archives.size() >= kMaxPackArchives) {
-    ReportError(e, kErrTooManyPacks, true, {int(kMaxPackArchives)});
+    reader.report(kErrTooManyPacks, true, {int(kMaxPackArchives)});
     return -1;
   }
   PackFile f;
   if (!f.Open(archive.host_path, archive.base)) {
-    ReportError(e, kErrPackUnopenable, true, {archive.path});
+    reader.report(kErrPackUnopenable, true, {archive.path});
     return -2;
   }
   PackHeader h;
@@ -86,17 +85,17 @@ int RegisterPackArchive(Engine& e, PackArchive archive) {
     case PackHeaderStatus::kNotPack:
       return 0;  // not an archive: skipped without a word, its slot goes to the next one
     case PackHeaderStatus::kMalformed:
-      ReportError(e, kErrPackVersion, true, {archive.path});
+      reader.report(kErrPackVersion, true, {archive.path});
       return -1;
     case PackHeaderStatus::kOk:
       break;
   }
   if (h.version < kPackMinVersion) {
-    ReportError(e, kErrPackVersion, true, {archive.path});
+    reader.report(kErrPackVersion, true, {archive.path});
     return -1;
   }
   if (uint64_t(p.total_entries) + h.entry_count > kMaxPackEntries) {
-    ReportError(e, kErrTooManyPackEntries, true, {int(kMaxPackEntries)});
+    reader.report(kErrTooManyPackEntries, true, {int(kMaxPackEntries)});
     return -1;
   }
   p.total_entries += h.entry_count;
@@ -104,13 +103,13 @@ int RegisterPackArchive(Engine& e, PackArchive archive) {
   return 0;
 }
 
-int ScanPackFolders(Engine& e) {
+int ScanPackFolders(const ResourceReader& reader) {
   struct Folder {
     std::string host;    // relative to the game folder, "" or ending in "/"
     std::string engine;  // "." or ".\pac"
     int depth;
   };
-  const std::string base = e.resources.base_folder;
+  const std::string base = reader.resources.base_folder;
   std::vector<Folder> queue{{"", ".", 1}};
   PackArchive updates[10];
   for (size_t q = 0; q < queue.size(); ++q) {
@@ -124,11 +123,11 @@ int ScanPackFolders(Engine& e) {
       if (IsDirectory(host)) {
         if (!EqualsIgnoreAsciiCase(name, "pac") || folder.depth > kSearchDepth) continue;
         if (queue.size() >= kMaxFolders) {
-          ReportErrorPlain(e, kErrTooManyFolders, true);
+          reader.report(kErrTooManyFolders, true);
           return -1;
         }
         if (folder.depth >= kMaxFolderDepth) {
-          ReportErrorPlain(e, kErrFoldersTooDeep, true);
+          reader.report(kErrFoldersTooDeep, true);
           return -1;
         }
         queue.push_back({folder.host + name + "/", folder.engine + "\\" + EnginePathOf(name), folder.depth + 1});
@@ -141,19 +140,19 @@ int ScanPackFolders(Engine& e) {
         updates[n] = std::move(archive);  // a later find of the same number replaces it
         continue;
       }
-      if (RegisterPackArchive(e, std::move(archive)) != 0) return -1;
+      if (RegisterPackArchive(reader, std::move(archive)) != 0) return -1;
     }
   }
   // Update archives come last, in number order, so each one overrides everything before it.
   for (int n = 1; n <= 9; ++n) {
     if (updates[n].host_path.empty()) continue;
-    if (RegisterPackArchive(e, std::move(updates[n])) != 0) return -1;
+    if (RegisterPackArchive(reader, std::move(updates[n])) != 0) return -1;
   }
   return 0;
 }
 
-int BuildPackEntryTable(Engine& e) {
-  PackState& p = e.packs;
+int BuildPackEntryTable(const ResourceReader& reader) {
+  PackState& p = reader.packs;
   p.entry_hash.clear();
   p.entry_archive.clear();
   p.entry_position.clear();
@@ -166,25 +165,25 @@ int BuildPackEntryTable(Engine& e) {
     names.reserve(p.total_entries);
     by_hash.reserve(p.total_entries);
   } catch (const std::bad_alloc&) {
-    ReportErrorPlain(e, kErrOutOfMemory, true);
+    reader.report(kErrOutOfMemory, true);
     return -1;
   }
   for (size_t ai = 0; ai < p.archives.size(); ++ai) {
     const PackArchive& archive = p.archives[ai];
     PackFile f;
     if (!f.Open(archive.host_path, archive.base)) {
-      ReportError(e, kErrPackUnopenable, true, {archive.path});
+      reader.report(kErrPackUnopenable, true, {archive.path});
       return -1;
     }
     PackHeader h;
     std::vector<PackRecord> records;
     if (ReadPackHeader(f, h) != PackHeaderStatus::kOk || !ReadPackTable(f, h, records)) {
       // A table that does not fit its file: the archive is cut short or damaged.
-      ReportError(e, kErrPackVersion, true, {archive.path});
+      reader.report(kErrPackVersion, true, {archive.path});
       return -1;
     }
     if (p.entry_hash.size() + records.size() > kMaxPackEntries) {
-      ReportError(e, kErrTooManyPackEntries, true, {int(kMaxPackEntries)});
+      reader.report(kErrTooManyPackEntries, true, {int(kMaxPackEntries)});
       return -1;
     }
     for (PackRecord& rec : records) {
@@ -197,7 +196,7 @@ int BuildPackEntryTable(Engine& e) {
       for (auto it = first; it != last; ++it) {
         if (!SameName(names[it->second], rec.name)) continue;  // equal hashes, different names
         if (!archive.is_update) {
-          ReportError(e, kErrDuplicatePackEntry, true, {rec.name});
+          reader.report(kErrDuplicatePackEntry, true, {rec.name});
           return -1;
         }
         // The update's entry replaces the earlier one: its hash no longer matches any lookup.
@@ -227,23 +226,23 @@ int BuildPackEntryTable(Engine& e) {
   return 0;
 }
 
-int BuildPackDirectory(Engine& e) {
-  PackState& p = e.packs;
+int BuildPackDirectory(const ResourceReader& reader) {
+  PackState& p = reader.packs;
   p.built = false;
   p.has_project_config = false;
   p.archives.clear();
   p.total_entries = 0;
   int r;
-  if (e.resources.pack_embedded) {
+  if (reader.resources.pack_embedded) {
     // A single archive inside the executable; no folder scan and no update archives. The game
     // is packaged whatever the archive holds.
     p.has_project_config = true;
     const std::string& name = p.embedded_name.empty() ? p.embedded_host_path : p.embedded_name;
-    r = RegisterPackArchive(e, {EnginePathOf(name), p.embedded_host_path, p.embedded_offset, false});
+    r = RegisterPackArchive(reader, {EnginePathOf(name), p.embedded_host_path, p.embedded_offset, false});
   } else {
-    r = ScanPackFolders(e);
+    r = ScanPackFolders(reader);
   }
-  if (r != 0 || BuildPackEntryTable(e) != 0) return -1;
+  if (r != 0 || BuildPackEntryTable(reader) != 0) return -1;
   p.built = true;
   return 0;
 }
@@ -261,13 +260,13 @@ std::pair<size_t, size_t> PackHashRangeLinear(const PackState& p, uint32_t hash)
   return {first, last};
 }
 
-int FindPackEntry(Engine& e, const std::string& name, ResourceFile& file, bool report) {
-  return MatchPackCandidates(e, name, PackHashRange(e.packs, Crc32(name)), file, report);
+int FindPackEntry(const ResourceReader& reader, const std::string& name, ResourceFile& file) {
+  return MatchPackCandidates(reader, name, PackHashRange(reader.packs, Crc32(name)), file);
 }
 
-int MatchPackCandidates(Engine& e, const std::string& name, std::pair<size_t, size_t> range,
-                        ResourceFile& file, bool report) {
-  const PackState& p = e.packs;
+int MatchPackCandidates(const ResourceReader& reader, const std::string& name,
+                        std::pair<size_t, size_t> range, ResourceFile& file) {
+  const PackState& p = reader.packs;
   const auto [first, last] = range;
   PackFile f;
   size_t open_archive = SIZE_MAX;
@@ -276,7 +275,7 @@ int MatchPackCandidates(Engine& e, const std::string& name, std::pair<size_t, si
     const PackArchive& archive = p.archives[ai];
     if (ai != open_archive) {
       if (!f.Open(archive.host_path, archive.base)) {
-        if (report) ReportError(e, kErrPackUnopenable, false, {archive.path});
+        reader.report(kErrPackUnopenable, false, {archive.path});
         return -1;
       }
       open_archive = ai;

@@ -11,6 +11,7 @@ namespace vt {
 
 struct Engine;
 struct ResourceFile;
+struct ResourceReader;
 
 inline constexpr size_t kMaxPackArchives = 100;
 inline constexpr uint32_t kMaxPackEntries = 100000;
@@ -47,23 +48,33 @@ struct PackState {
 
 // Scans the game folder (ResourceState::base_folder) and its "pac" folder for archives, or
 // takes the embedded archive, and builds the directory. 0, or -1 after a reported error.
-int BuildPackDirectory(Engine& e);
+int BuildPackDirectory(const ResourceReader& r);
 // The two steps of BuildPackDirectory. The scan registers archives as it meets them, update
 // archives last; RegisterPackArchive returns 0 (also for a file that is no archive, skipped),
 // -1 after a limit or version error, -2 when the file cannot be opened (both reported).
-int ScanPackFolders(Engine& e);
-int RegisterPackArchive(Engine& e, PackArchive archive);
+int ScanPackFolders(const ResourceReader& r);
+int RegisterPackArchive(const ResourceReader& r, PackArchive archive);
 // Reads every registered archive's table into the directory, checks duplicates, sorts.
-int BuildPackEntryTable(Engine& e);
+int BuildPackEntryTable(const ResourceReader& r);
 
 // Looks a normalised name up. 1 found (file gets source 2, file type and location), 0 not
-// found, -1 when an archive could not be opened (kErrPackUnopenable, reported when `report`).
-int FindPackEntry(Engine& e, const std::string& name, ResourceFile& file, bool report);
+// found, -1 when an archive could not be opened (kErrPackUnopenable, reported).
+int FindPackEntry(const ResourceReader& r, const std::string& name, ResourceFile& file);
 // The second half of FindPackEntry: checks the stored names of the directory indices
 // [range.first, range.second) against `name`. Same results.
+int MatchPackCandidates(const ResourceReader& r, const std::string& name,
+                        std::pair<size_t, size_t> range, ResourceFile& file);
+// Reads the entry found by FindPackEntry into file.data. 0, or -2/-3 (reported).
+int ReadPackEntry(const ResourceReader& r, ResourceFile& file, const std::string& name);
+
+// The same for the engine: its records, its settings, its reporter. The build steps always
+// report; the others report only when `report` is set.
+int BuildPackDirectory(Engine& e);
+int RegisterPackArchive(Engine& e, PackArchive archive);
+int BuildPackEntryTable(Engine& e);
+int FindPackEntry(Engine& e, const std::string& name, ResourceFile& file, bool report);
 int MatchPackCandidates(Engine& e, const std::string& name, std::pair<size_t, size_t> range,
                         ResourceFile& file, bool report);
-// Reads the entry found by FindPackEntry into file.data. 0, or -2/-3 (reported when `report`).
 int ReadPackEntry(Engine& e, ResourceFile& file, const std::string& name, bool report);
 
 // The directory indices [first, last) whose hash is `hash`: by bisection, and by the linear

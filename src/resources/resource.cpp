@@ -3,11 +3,10 @@
 #include "resources/resource.h"
 
 #include "common/sjis.h"
-#include "core/engine.h"
 #include "core/error_codes.h"
-#include "core/error_report.h"
 #include "platform/files.h"
 #include "resources/pack_directory.h"
+#include "resources/resource_reader.h"
 #include "platform/text_encoding.h"
 
 namespace vt {
@@ -34,9 +33,9 @@ bool EndsWith(const std::string& s, const char* suffix) {
 }
 
 // Looks a name up in the cache and the compiler memory; true when found.
-bool FindInMemory(Engine& e, const std::string& name, ResourceFile& file) {
+bool FindInMemory(const ResourceReader& reader, const std::string& name, ResourceFile& file) {
   for (int g = 0; g < ResourceState::kCacheGroups; ++g) {
-    auto& group = e.resources.cache[g];
+    auto& group = reader.resources.cache[g];
     for (size_t s = 0; s < group.size(); ++s) {
       if (!group[s].name.empty() && EqualsIgnoreAsciiCase(group[s].name, name)) {
         file.source = kSourceCache;
@@ -47,7 +46,7 @@ bool FindInMemory(Engine& e, const std::string& name, ResourceFile& file) {
       }
     }
   }
-  auto& mem = e.resources.compiler_memory;
+  auto& mem = reader.resources.compiler_memory;
   for (size_t i = 0; i < mem.size(); ++i) {
     if (EqualsIgnoreAsciiCase(mem[i].name, name)) {
       file.source = kSourceCompiler;
@@ -59,36 +58,36 @@ bool FindInMemory(Engine& e, const std::string& name, ResourceFile& file) {
 }
 
 // Steps 2-4 of the lookup. 1 found, 0 not found, -1 a pack archive failed.
-int Lookup(Engine& e, const std::string& name, ResourceFile& file, bool report, bool set_type) {
+int Lookup(const ResourceReader& reader, const std::string& name, ResourceFile& file, bool set_type) {
   file.source = kSourceNone;
   file.file_type = kFileOther;
-  if (FindInMemory(e, name, file)) return 1;
+  if (FindInMemory(reader, name, file)) return 1;
   auto try_loose = [&]() {
-    std::string path = FindLooseFile(e.resources.base_folder, name);
+    std::string path = FindLooseFile(reader.resources.base_folder, name);
     if (path.empty()) return false;
     file.source = kSourceLoose;
     file.loose_path = path;
     if (set_type) file.file_type = FileTypeOfName(name);
     return true;
   };
-  if (!e.resources.pack_embedded && try_loose()) return 1;
-  int r = FindPackEntry(e, name, file, report);
+  if (!reader.resources.pack_embedded && try_loose()) return 1;
+  int r = FindPackEntry(reader, name, file);
   if (r != 0) return r;
-  if (e.resources.pack_embedded && try_loose()) return 1;
+  if (reader.resources.pack_embedded && try_loose()) return 1;
   return 0;
 }
 
-int ReadLoose(Engine& e, ResourceFile& file, const std::string& name, bool report) {
+int ReadLoose(const ResourceReader& reader, ResourceFile& file, const std::string& name) {
   // The engine keeps sizes in 32 bits: a larger file cannot be opened as a resource.
   switch (ReadWholeFile(file.loose_path, file.data, 0x7FFFFFFF)) {
     case FileReadResult::Ok:
       return 0;
     case FileReadResult::CannotOpen:
     case FileReadResult::TooLarge:
-      if (report) ReportError(e, kErrFileUnreadable, false, {name});
+      reader.report(kErrFileUnreadable, false, {name});
       return -3;
     case FileReadResult::NoMemory:
-      if (report) ReportError(e, kErrNoMemoryForBuffer, false, {name});
+      reader.report(kErrNoMemoryForBuffer, false, {name});
       return -3;
     default:
       return -3;
@@ -139,29 +138,29 @@ bool ReadHostFile(const std::string& path, std::vector<uint8_t>& out) {
   return ReadWholeFile(path, out) == FileReadResult::Ok;
 }
 
-int OpenResource(Engine& e, ResourceFile& file, const std::string& name, bool report, bool lookup) {
+int OpenResource(const ResourceReader& reader, ResourceFile& file, const std::string& name, bool lookup) {
   if (lookup) {
-    int r = Lookup(e, name, file, report, false);
+    int r = Lookup(reader, name, file, false);
     if (r < 0) return -1;
     if (r == 0) {
-      if (report) ReportError(e, kErrFileMissing, false, {name});
+      reader.report(kErrFileMissing, false, {name});
       return -1;
     }
   }
   switch (file.source) {
     case kSourceLoose:
-      return ReadLoose(e, file, name, report);
+      return ReadLoose(reader, file, name);
     case kSourcePack:
-      return ReadPackEntry(e, file, name, report);
+      return ReadPackEntry(reader, file, name);
     case kSourceCompiler:
     case kSourceCache: {
       const MemoryFile* m = nullptr;
       if (file.source == kSourceCompiler) {
-        if (size_t(file.memory_index) < e.resources.compiler_memory.size())
-          m = &e.resources.compiler_memory[size_t(file.memory_index)];
+        if (size_t(file.memory_index) < reader.resources.compiler_memory.size())
+          m = &reader.resources.compiler_memory[size_t(file.memory_index)];
       } else if (file.cache_group >= 0 && file.cache_group < ResourceState::kCacheGroups &&
-                 size_t(file.cache_slot) < e.resources.cache[file.cache_group].size()) {
-        m = &e.resources.cache[file.cache_group][size_t(file.cache_slot)];
+                 size_t(file.cache_slot) < reader.resources.cache[file.cache_group].size()) {
+        m = &reader.resources.cache[file.cache_group][size_t(file.cache_slot)];
       }
       if (!m) return -3;
       file.data = m->bytes;
@@ -172,7 +171,7 @@ int OpenResource(Engine& e, ResourceFile& file, const std::string& name, bool re
   }
 }
 
-int ResolveMediaName(Engine& e, ResourceFile& file, std::string& out_name, const std::string& name, int kind) {
+int ResolveMediaName(const ResourceReader& reader, ResourceFile& file, std::string& out_name, const std::string& name, int kind) {
   std::string base = name;
   NormaliseResourceName(base);
   const char* const* exts = kind == 0 ? kImageExtensions : kSoundExtensions;
@@ -180,7 +179,7 @@ int ResolveMediaName(Engine& e, ResourceFile& file, std::string& out_name, const
   bool has_ext = false;
   for (int i = 1; i < count; ++i) has_ext |= EndsWith(base, exts[i]);
   auto attempt = [&](const std::string& candidate) {
-    int r = Lookup(e, candidate, file, true, true);
+    int r = Lookup(reader, candidate, file, true);
     if (r == 1) out_name = candidate;
     return r;
   };
@@ -188,7 +187,7 @@ int ResolveMediaName(Engine& e, ResourceFile& file, std::string& out_name, const
     int r = attempt(base);
     return r == 1 ? 0 : (r < 0 ? -1 : 1);
   }
-  const uint8_t* order = kind == 0 ? e.config.image_extension_order : e.config.sound_extension_order;
+  const uint8_t* order = kind == 0 ? reader.image_extension_order : reader.sound_extension_order;
   int slots = kind == 0 ? 4 : 2;
   for (int i = 0; i < slots; ++i) {
     if (order[i] < 1 || order[i] >= count) continue;

@@ -8,6 +8,7 @@
 namespace vt {
 
 struct Engine;
+struct ResourceReader;
 
 enum FileTypeCode : uint8_t {
   kFileOther = 0, kFileBmp = 1, kFilePng = 2, kFileJpg = 3, kFileGif = 4,
@@ -53,12 +54,17 @@ struct ResourceState {
 // Lower-cases ASCII letters and turns "/" into "\", stepping over double-byte characters.
 void NormaliseResourceName(std::string& name);
 
-// 0 success; -1 lookup failed; -2 or -3 reading failed. With `lookup` false the file must carry
-// a source and location from an earlier lookup.
+// 0 success; -1 lookup failed; -2 or -3 reading failed (each reported through r.report). With
+// `lookup` false the file must carry a source and location from an earlier lookup.
+int OpenResource(const ResourceReader& r, ResourceFile& file, const std::string& name, bool lookup = true);
+// The same for the engine, reporting through its reporter when `report` is set.
 int OpenResource(Engine& e, ResourceFile& file, const std::string& name, bool report, bool lookup = true);
 
 // Resolves an image (kind 0) or sound (kind 1) name written by a script, trying the configured
 // extensions. 0 found (out_name holds the matched normalised name), 1 nothing found, -1 error.
+int ResolveMediaName(const ResourceReader& r, ResourceFile& file, std::string& out_name,
+                     const std::string& name, int kind);
+// The same for the engine: its extension orders, errors reported.
 int ResolveMediaName(Engine& e, ResourceFile& file, std::string& out_name, const std::string& name,
                      int kind);
 

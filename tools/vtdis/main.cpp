@@ -16,10 +16,7 @@
 
 #include "common/bytes.h"
 #include "common/version.h"
-#include "core/engine.h"
-#include "platform/headless/headless_host.h"
-#include "resources/pack_directory.h"
-#include "resources/resource.h"
+#include "resources/resource_reader.h"
 #include "common/sjis.h"
 #include "vm/system_value_table.h"
 #include "vm/bytecode.h"
@@ -230,19 +227,19 @@ int main(int argc, char** argv) {
   }
   fs::path game = dir;
   if (!fs::is_directory(game / "vtbin") && fs::exists(game / "vtc.vbn")) game = game.parent_path();
-  HeadlessHost host;
-  host.SetQuiet(true);
-  Engine engine(host);
-  engine.options.game_dir = game.string();
-  engine.resources.base_folder = game.string() + "/";
-  if (BuildPackDirectory(engine) != 0) {
+  // The game's files, read quietly: a failure shows in what cannot be printed.
+  PackState packs;
+  ResourceState resources;
+  resources.base_folder = game.string() + "/";
+  const ResourceReader reader{packs, resources};
+  if (BuildPackDirectory(reader) != 0) {
     std::fprintf(stderr, "vtdis: the pack archives in %s cannot be read\n", game.string().c_str());
     return 1;
   }
   // Reads a compiled file by its resource name ("vtbin\\vtc.vbn").
   auto load = [&](const std::string& name) -> std::optional<std::vector<uint8_t>> {
     ResourceFile f;
-    if (OpenResource(engine, f, name, false) != 0) return std::nullopt;
+    if (OpenResource(reader, f, name) != 0) return std::nullopt;
     return std::move(f.data);
   };
   // The command definitions, read by the engine's own parser.
