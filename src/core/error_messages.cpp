@@ -9,55 +9,15 @@
 #include "common/sjis.h"
 #include "core/engine.h"
 #include "core/error_codes.h"
+#include "core/error_list.h"
 #include "core/error_report.h"
 #include "platform/text_encoding.h"
 
 namespace vt {
 namespace {
 
-// The texts are CP932 in the engine; they are written here as UTF-8 and converted once.
-struct BuiltIn { ErrorCode code; const char* utf8; };
-
-const char kLicenceNotice[] =
-    "■ライセンスについて\n\n"
-    "本エンジンは以下のライブラリを使用しています。\n\n"
-    "[Ogg Vorbis]\n"
-    "Copyright (c) 2002-2020 Xiph.org Foundation\n"
-    "Redistribution and use in source and binary forms, with or without modification, are "
-    "permitted under the BSD-style licence of the Xiph.org Foundation.\n\n"
-    "[libpng]\n"
-    "Copyright (c) 1995-2024 The PNG Reference Library Authors.\n"
-    "Copyright (c) 2018-2024 Cosmin Truta. Copyright (c) 1998-2018 Glenn Randers-Pehrson.\n"
-    "Distributed under the PNG Reference Library License version 2.\n\n"
-    "[zlib]\n"
-    "Copyright (C) 1995-2022 Jean-loup Gailly and Mark Adler.\n\n"
-    "[libjpeg-turbo]\n"
-    "This software is based in part on the work of the Independent JPEG Group.\n\n"
-    "[SDL2]\n"
-    "Copyright (C) 1997-2023 Sam Lantinga. zlib licence.\n\n"
-    "[FreeType]\n"
-    "Portions of this software are copyright (C) The FreeType Project (www.freetype.org).\n\n"
-    "[fontconfig]\n"
-    "Copyright (C) 2000-2007 Keith Packard and others. MIT-style licence.";
-
-const BuiltIn kBuiltIns[] = {
-    {kMsgLicenceNotice, kLicenceNotice},
-    {kErrOutOfMemory, "メモリ不足です。"},
-    {kErrFileUnreadable, "[%s]ファイルを\n読み込めませんでした。"},
-    {kErrNoMemoryForBuffer, "メモリ不足のため[%s]ファイルを\n読み込めませんでした。"},
-    {kErrFileMissing, "[%s]ファイルが\n存在しません。"},
-    {kErrPackEntryCorrupt, "パックファイル中に破損ファイルが見つかりました。\n\nPacFile = %s\nFile = %s"},
-    {kErrTooManyFolders, "フォルダの数が多すぎます。"},
-    {kErrFoldersTooDeep, "フォルダの階層が深すぎます。"},
-    {kErrPackVersion, "パックファイル仕様が現在の仕様と一致しません。\n\n[%s]"},
-    {kErrTooManyPacks, "パックファイルを同時に扱えるのは %d 個までです。"},
-    {kErrTooManyPackEntries, "パックファイル内に含まれるファイルが、合計 %d 個を超えました。"},
-    {kErrDuplicatePackEntry, "パックファイル内のファイル\n[%s]が\n重複しています。"},
-    {kErrInflateFailed, "メモリ不足により\n[%s]ファイルを展開出来ませんでした。"},
-    {kErrInflateOverflow, "[内部エラー]\n\nバッファ不足により\n[%s]ファイルを展開出来ませんでした。"},
-    {kErrPackUnopenable, "[内部エラー]\n\nパックファイル[%s]が\nオープンできませんでした。"},
-};
-
+// The built-in texts of the error list (UTF-8 there) in CP932, converted once; and the text
+// shown for a code that has none.
 const char kFallbackUtf8[] =
     "[内部エラー]\n\nエラー文字列の指定ミスです。\nシステム開発者までお問い合わせください。";
 
@@ -65,7 +25,8 @@ struct BuiltInTable {
   std::vector<std::pair<ErrorCode, std::string>> texts;
   std::string fallback;
   BuiltInTable() {
-    for (auto& b : kBuiltIns) texts.emplace_back(b.code, Utf8ToSjisLossy(b.utf8));
+    for (const ErrorListEntry& entry : kErrorList)
+      if (entry.built_in) texts.emplace_back(entry.number, Utf8ToSjisLossy(entry.built_in));
     fallback = Utf8ToSjisLossy(kFallbackUtf8);
   }
 };

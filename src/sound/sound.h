@@ -34,8 +34,8 @@ void ServiceSound(Engine& e);
 // A new record with the defaults, attached to the node (the tree then owns it).
 SoundRecord* AttachSoundRecord(Engine& e, SoundNode* node);
 
-// Posts a request; returns its ring index, or -1 when the ring is full (error 110200 reported,
-// the request dropped).
+// Posts a request; returns its ring index, or -1 when the ring is full (kErrSoundQueueFull
+// reported, the request dropped).
 int PostSoundRequest(Engine& e, SoundNode* node, uint8_t code, int32_t argument,
                      std::string_view name = {});
 // Waits until the request at `index` is done / until the record is idle. False when the sound

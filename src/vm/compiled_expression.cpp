@@ -10,6 +10,7 @@
 
 #include "core/engine.h"
 #include "vm/evaluator_walk.h"
+#include "vm/operator_rules.h"
 #include "vm/system_value_table.h"
 
 namespace vt {
@@ -148,6 +149,10 @@ inline int StoreAssigned(Engine& e, VariableRecord* recs, int32_t target, int64_
   return 0;
 }
 
+// kCoLeftD does nothing: the table's double rule of %, A, O and ^ keeps the left operand.
+static_assert(ApplyRealBinary(kOpMod, 1.5, 2.0) == 1.5 && ApplyRealBinary(kOpBitAnd, 1.5, 2.0) == 1.5 &&
+              ApplyRealBinary(kOpBitOr, 1.5, 2.0) == 1.5 && ApplyRealBinary(kOpBitXor, 1.5, 2.0) == 1.5);
+
 }  // namespace
 
 #if defined(__clang__)
@@ -254,8 +259,10 @@ ToTextReal:
   NEXT;
 
   // Integer operators: the plain form, then the constant and variable forms, which first put
-  // the right operand into its slot as the push would have.
-#define VT_INT_OP(name, expr, texty, constant_step) \
+  // the right operand into its slot as the push would have. The rule is the operator table's,
+  // applied with a constant operator so that it compiles to the one operation; + == and !=
+  // hand texts to the walk.
+#define VT_INT_OP(name, opcode, constant_step) \
   name##VarImm: \
   s.last_variable = x->left_var; \
   s.last_element = 0; \
@@ -275,14 +282,11 @@ ToTextReal:
     return -1; \
   } \
   name: \
-  if (texty && (A.str | B.str) != 0) { \
+  if (TakesTexts(opcode) && (A.str | B.str) != 0) { \
     if (!Slow(w, s, uint16_t(x->slot + 2), x->token, true)) return -1; \
     NEXT; \
   } \
-  { \
-    const int64_t p = A.i, q = B.i; \
-    A.i = (expr); \
-  } \
+  A.i = ApplyIntBinary(opcode, A.i, B.i); \
   NEXT;
 
   // A non-negative dividend and a divisor with its magic (2 or more) divide by multiplying.
@@ -296,73 +300,51 @@ ToTextReal:
     A.i -= int64_t(DivideByMagic(uint64_t(A.i), MagicMultiplier(*x), x->spare)) * x->i; \
     NEXT; \
   }
-  VT_INT_OP(AddI, WrapAdd(p, q), true, {})
-  VT_INT_OP(EqI, int64_t(p == q), true, {})
-  VT_INT_OP(NeI, int64_t(p != q), true, {})
-  VT_INT_OP(SubI, WrapSub(p, q), false, {})
-  VT_INT_OP(MulI, WrapMul(p, q), false, {})
-  VT_INT_OP(DivI, WrapDiv(p, q), false, QUOTIENT)
-  VT_INT_OP(ModI, WrapRem(p, q), false, REMAINDER)
-  VT_INT_OP(LtI, int64_t(p < q), false, {})
-  VT_INT_OP(GtI, int64_t(p > q), false, {})
-  VT_INT_OP(LeI, int64_t(p <= q), false, {})
-  VT_INT_OP(GeI, int64_t(p >= q), false, {})
-  VT_INT_OP(AndI, p & q, false, {})
-  VT_INT_OP(OrI, p | q, false, {})
-  VT_INT_OP(XorI, p ^ q, false, {})
-  VT_INT_OP(LogicAndI, int64_t((p != 0) && (q != 0)), false, {})
-  VT_INT_OP(LogicOrI, int64_t((p != 0) || (q != 0)), false, {})
+  VT_INT_OP(AddI, kOpAdd, {})
+  VT_INT_OP(EqI, kOpEq, {})
+  VT_INT_OP(NeI, kOpNe, {})
+  VT_INT_OP(SubI, kOpSub, {})
+  VT_INT_OP(MulI, kOpMul, {})
+  VT_INT_OP(DivI, kOpDiv, QUOTIENT)
+  VT_INT_OP(ModI, kOpMod, REMAINDER)
+  VT_INT_OP(LtI, kOpLt, {})
+  VT_INT_OP(GtI, kOpGt, {})
+  VT_INT_OP(LeI, kOpLe, {})
+  VT_INT_OP(GeI, kOpGe, {})
+  VT_INT_OP(AndI, kOpBitAnd, {})
+  VT_INT_OP(OrI, kOpBitOr, {})
+  VT_INT_OP(XorI, kOpBitXor, {})
+  VT_INT_OP(LogicAndI, kOpLogicAnd, {})
+  VT_INT_OP(LogicOrI, kOpLogicOr, {})
 #undef VT_INT_OP
 #undef QUOTIENT
 #undef REMAINDER
 
-AddD:
-EqD:
-NeD: {
-  const double y = B.d;
-  if ((A.str | B.str) != 0) {
-    if (!Slow(w, s, uint16_t(x->slot + 2), x->token, false)) return -1;
-    NEXT;
-  }
-  A.d = x->op == kCoAddD ? A.d + y : x->op == kCoEqD ? double(!(A.d < y || A.d > y))
-                                                     : double(A.d < y || A.d > y);
+  // Double operators by the table's rule with a constant operator; + == and != hand texts to
+  // the walk.
+#define VT_REAL_OP(name, opcode) \
+  name: \
+  if (TakesTexts(opcode) && (A.str | B.str) != 0) { \
+    if (!Slow(w, s, uint16_t(x->slot + 2), x->token, false)) return -1; \
+    NEXT; \
+  } \
+  A.d = ApplyRealBinary(opcode, A.d, B.d); \
   NEXT;
-}
-SubD:
-  A.d = A.d - B.d;
-  NEXT;
-MulD:
-  A.d = A.d * B.d;
-  NEXT;
-DivD: {
-  const double y = B.d;
-  A.d = (y < 0.0 || y > 0.0) ? A.d / y : 0.0;
-  NEXT;
-}
-LtD:
-  A.d = !(A.d >= B.d);
-  NEXT;
-GtD:
-  A.d = A.d > B.d;
-  NEXT;
-LeD:
-  A.d = !(A.d > B.d);
-  NEXT;
-GeD:
-  A.d = A.d >= B.d;
-  NEXT;
+  VT_REAL_OP(AddD, kOpAdd)
+  VT_REAL_OP(EqD, kOpEq)
+  VT_REAL_OP(NeD, kOpNe)
+  VT_REAL_OP(SubD, kOpSub)
+  VT_REAL_OP(MulD, kOpMul)
+  VT_REAL_OP(DivD, kOpDiv)
+  VT_REAL_OP(LtD, kOpLt)
+  VT_REAL_OP(GtD, kOpGt)
+  VT_REAL_OP(LeD, kOpLe)
+  VT_REAL_OP(GeD, kOpGe)
+  VT_REAL_OP(LogicAndD, kOpLogicAnd)
+  VT_REAL_OP(LogicOrD, kOpLogicOr)
+#undef VT_REAL_OP
 LeftD:
   NEXT;
-LogicAndD: {
-  const double y = B.d;
-  A.d = (A.d < 0.0 || A.d > 0.0) && (y < 0.0 || y > 0.0);
-  NEXT;
-}
-LogicOrD: {
-  const double y = B.d;
-  A.d = (A.d < 0.0 || A.d > 0.0) || (y < 0.0 || y > 0.0);
-  NEXT;
-}
 TargetPlain:
   s.last_variable = int32_t(x->i);
   s.last_element = 0;

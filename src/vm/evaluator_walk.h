@@ -14,6 +14,7 @@
 #include "core/error_codes.h"
 #include "core/error_report.h"
 #include "vm/arithmetic.h"
+#include "vm/operator_rules.h"
 
 namespace vt::eval_detail {
 
@@ -282,11 +283,12 @@ struct Walk {
     return true;
   }
 
+  // A binary operator on the top two slots, by the one operator table (vm/operator_rules.h).
   bool Binary(uint8_t op, bool ic) {
     if (s.top < 2) return Fail(kErrBadOpcode);
     ValueSlot& a = s.stack[s.top - 2];
     ValueSlot& b = s.stack[s.top - 1];
-    if ((a.str | b.str) && (op == kOpAdd || op == kOpEq || op == kOpNe)) {
+    if ((a.str | b.str) && TakesTexts(op)) {
       if (!a.str || !b.str) return Fail(kErrTextNumberMixed);
       char* at = s.strings[a.str].get();
       const char* bt = s.strings[b.str].get();
@@ -298,8 +300,8 @@ struct Walk {
         s.string_length[a.str] = uint16_t(la + lb);
         b.str = 0;
       } else {
-        bool eq = std::strcmp(at, bt) == 0;  // strcmp compares as unsigned bytes
-        int64_t r = (op == kOpEq) == eq ? 1 : 0;
+        // strcmp compares as unsigned bytes
+        int64_t r = CompareTexts(op, std::strcmp(at, bt) == 0);
         a.str = b.str = 0;
         a.i = r;
         a.d = double(r);  // read as 1.0 / 0.0 by a double-context reader
@@ -308,46 +310,8 @@ struct Walk {
       return true;
     }
     --s.top;
-    if (ic) {
-      int64_t x = a.i, y = b.i, r;
-      switch (op) {
-        case kOpAdd: r = WrapAdd(x, y); break;
-        case kOpSub: r = WrapSub(x, y); break;
-        case kOpMul: r = WrapMul(x, y); break;
-        case kOpDiv: r = WrapDiv(x, y); break;
-        case kOpMod: r = WrapRem(x, y); break;
-        case kOpEq: r = x == y; break;
-        case kOpNe: r = x != y; break;
-        case kOpLt: r = x < y; break;
-        case kOpGt: r = x > y; break;
-        case kOpLe: r = x <= y; break;
-        case kOpGe: r = x >= y; break;
-        case kOpBitAnd: r = x & y; break;
-        case kOpBitOr: r = x | y; break;
-        case kOpBitXor: r = x ^ y; break;
-        case kOpLogicAnd: r = (x != 0) && (y != 0); break;
-        default: r = (x != 0) || (y != 0); break;  // kOpLogicOr
-      }
-      a.i = r;
-    } else {
-      double x = a.d, y = b.d, r;
-      switch (op) {
-        case kOpAdd: r = x + y; break;
-        case kOpSub: r = x - y; break;
-        case kOpMul: r = x * y; break;
-        case kOpDiv: r = (y < 0.0 || y > 0.0) ? x / y : 0.0; break;
-        case kOpEq: r = !(x < y || x > y); break;
-        case kOpNe: r = (x < y || x > y); break;
-        case kOpLt: r = !(x >= y); break;
-        case kOpGt: r = x > y; break;
-        case kOpLe: r = !(x > y); break;
-        case kOpGe: r = x >= y; break;
-        case kOpLogicAnd: r = (x < 0.0 || x > 0.0) && (y < 0.0 || y > 0.0); break;
-        case kOpLogicOr: r = (x < 0.0 || x > 0.0) || (y < 0.0 || y > 0.0); break;
-        default: r = x; break;  // kOpMod, kOpBitAnd, kOpBitOr, kOpBitXor leave the left operand
-      }
-      a.d = r;
-    }
+    if (ic) a.i = ApplyIntBinary(op, a.i, b.i);
+    else a.d = ApplyRealBinary(op, a.d, b.d);
     return true;
   }
 
@@ -383,9 +347,7 @@ struct Walk {
       }
       case kOpToText: return ToText(IntContext());
       case kOpToNumber: return ToNumber(IntContext());
-      case kOpAdd: case kOpSub: case kOpMul: case kOpDiv: case kOpMod:
-      case kOpEq: case kOpNe: case kOpLt: case kOpGt: case kOpLe: case kOpGe:
-      case kOpBitAnd: case kOpBitOr: case kOpBitXor: case kOpLogicAnd: case kOpLogicOr:
+      VT_BINARY_OPERATORS(VT_BINARY_CASE_LABEL)
         return Binary(op, IntContext());
       case kOpSeparator: return true;
       default: return Fail(kErrBadOpcode);

@@ -10,6 +10,7 @@
 #include "vm/arithmetic.h"
 #include "vm/bytecode.h"
 #include "vm/evaluator_walk.h"
+#include "vm/operator_rules.h"
 
 namespace vt {
 namespace {
@@ -49,17 +50,6 @@ CompiledOpCode BinaryCode(uint8_t op, bool ic) {
     case kOpLogicAnd: return kCoLogicAndD;
     case kOpLogicOr: return kCoLogicOrD;
     default: return kCoLeftD;
-  }
-}
-
-bool IsBinary(uint8_t op) {
-  switch (op) {
-    case kOpAdd: case kOpSub: case kOpMul: case kOpDiv: case kOpMod:
-    case kOpEq: case kOpNe: case kOpLt: case kOpGt: case kOpLe: case kOpGe:
-    case kOpBitAnd: case kOpBitOr: case kOpBitXor: case kOpLogicAnd: case kOpLogicOr:
-      return true;
-    default:
-      return false;
   }
 }
 
@@ -181,7 +171,7 @@ bool Compile(ExpressionCache& c, const uint8_t* code, uint32_t length, bool int_
       case kOpSeparator:
         break;
       default: {
-        if (!IsBinary(op) || top < 2) return refuse();
+        if (!IsBinaryOperator(op) || top < 2) return refuse();
         const CompiledOpCode bin = BinaryCode(op, ic);
         CompiledOp* prev = c.ops.size() > first_op ? &c.ops.back() : nullptr;
         // A constant or a plain integer-context variable just pushed as the right operand

@@ -176,8 +176,8 @@ TEST(SoundEngine, FocusPausing) {
   EXPECT_NEAR(rig.Read(n).volume, level + 64, 12);  // the fade went on from where it stopped
 }
 
-// Without the thread taking requests the ring holds 1,023; the 1,024th is refused with error
-// 110200 and the earlier ones are kept.
+// Without the thread taking requests the ring holds 1,023; the 1,024th is refused with
+// kErrSoundQueueFull and the earlier ones are kept.
 TEST(SoundEngine, FullRequestRing) {
   HeadlessHost host;
   host.SetQuiet(true);

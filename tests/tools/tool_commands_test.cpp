@@ -4,17 +4,21 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "common/version.h"
 #include "driver.h"
 #include "core/engine.h"
+#include "core/error_list.h"
 #include "core/error_report.h"
 #include "app/lifecycle.h"
 #include "messages.h"
 #include "platform/headless/headless_host.h"
+#include "platform/text_encoding.h"
 #include "support/test_folder.h"
 #include "toolchain_fixture.h"
+#include "writers.h"
 
 namespace vt::vtcom::test {
 namespace {
@@ -159,6 +163,26 @@ TEST(ToolCommands, MessageFileInTheProjectsLanguage) {
     const bool japanese = std::string(language).find("japanese") != std::string::npos;
     // "エラー" in CP932 starts the Japanese texts.
     EXPECT_EQ(index_text.rfind(japanese ? "\x83\x47\x83\x89\x81\x5b" : "Error 107010", 0), 0u) << language;
+  }
+}
+
+// The file carries the error list's codes that have file texts, in number order, each with the
+// list's text in the project's language (CP932 for Japanese).
+TEST(ToolCommands, MessageFileHoldsTheErrorListInNumberOrder) {
+  for (bool japanese : {false, true}) {
+    std::vector<uint8_t> file = WriteMessages(japanese);
+    ErrorState state;
+    ASSERT_TRUE(ParseErrorMessages(file.data(), file.size(), state));
+    std::map<int32_t, std::string> expected;
+    for (const ErrorListEntry& entry : kErrorList)
+      if (entry.english) expected[entry.number] = japanese ? Utf8ToSjisLossy(entry.japanese) : entry.english;
+    ASSERT_EQ(state.file_messages.size(), expected.size()) << japanese;
+    auto want = expected.begin();
+    for (const auto& [code, text] : state.file_messages) {
+      EXPECT_EQ(code, want->first) << japanese;
+      EXPECT_EQ(text, want->second) << code;
+      ++want;
+    }
   }
 }
 

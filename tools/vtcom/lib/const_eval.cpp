@@ -1,6 +1,7 @@
-// Compile-time evaluation of constant code with the engine's own arithmetic (vm/arithmetic.h),
-// so that a folded initial value equals what the same expression gives at run time: division
-// by zero gives 0, integer arithmetic wraps, reals truncate toward zero saturating at 2^63.
+// Compile-time evaluation of constant code by the engine's own operator table
+// (vm/operator_rules.h), so that a folded initial value equals what the same expression gives at
+// run time: division by zero gives 0, integer arithmetic wraps, reals truncate toward zero
+// saturating at 2^63.
 #include "const_eval.h"
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "common/bytes.h"
 #include "vm/arithmetic.h"
 #include "vm/bytecode.h"
+#include "vm/operator_rules.h"
 
 namespace vt::vtcom {
 namespace {
@@ -45,53 +47,16 @@ std::optional<Slot> Run(const std::vector<uint8_t>& code, bool real) {
         continue;
       default: break;
     }
-    if (st.size() < 2) return std::nullopt;
+    if (!IsBinaryOperator(op) || st.size() < 2) return std::nullopt;
     Slot b = st.back();
     st.pop_back();
     Slot& a = st.back();
     if (real) {
-      double x = a.d, y = b.d, r = x;
-      switch (op) {
-        case kOpAdd: r = x + y; break;
-        case kOpSub: r = x - y; break;
-        case kOpMul: r = x * y; break;
-        case kOpDiv: r = (y < 0 || y > 0) ? x / y : 0; break;  // a NaN divisor gives 0 too
-        case kOpMod: case kOpBitAnd: case kOpBitOr: case kOpBitXor: r = x; break;
-        case kOpEq: r = !(x < y) && !(x > y); break;
-        case kOpNe: r = (x < y) || (x > y); break;
-        case kOpLt: r = !(x >= y); break;
-        case kOpLe: r = !(x > y); break;
-        case kOpGt: r = x > y; break;
-        case kOpGe: r = x >= y; break;
-        case kOpLogicAnd: r = (x < 0 || x > 0) && (y < 0 || y > 0); break;
-        case kOpLogicOr: r = (x < 0 || x > 0) || (y < 0 || y > 0); break;
-        default: return std::nullopt;
-      }
-      a.d = r;
-      a.i = TruncateToInt(r);
+      a.d = ApplyRealBinary(op, a.d, b.d);
+      a.i = TruncateToInt(a.d);
     } else {
-      int64_t x = a.i, y = b.i, r = 0;
-      switch (op) {
-        case kOpAdd: r = WrapAdd(x, y); break;
-        case kOpSub: r = WrapSub(x, y); break;
-        case kOpMul: r = WrapMul(x, y); break;
-        case kOpDiv: r = WrapDiv(x, y); break;
-        case kOpMod: r = WrapRem(x, y); break;
-        case kOpBitAnd: r = x & y; break;
-        case kOpBitOr: r = x | y; break;
-        case kOpBitXor: r = x ^ y; break;
-        case kOpEq: r = x == y; break;
-        case kOpNe: r = x != y; break;
-        case kOpLt: r = x < y; break;
-        case kOpLe: r = x <= y; break;
-        case kOpGt: r = x > y; break;
-        case kOpGe: r = x >= y; break;
-        case kOpLogicAnd: r = x && y; break;
-        case kOpLogicOr: r = x || y; break;
-        default: return std::nullopt;
-      }
-      a.i = r;
-      a.d = double(r);
+      a.i = ApplyIntBinary(op, a.i, b.i);
+      a.d = double(a.i);
     }
   }
   if (st.size() != 1 || o != code.size()) return std::nullopt;

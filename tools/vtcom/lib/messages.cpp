@@ -1,113 +1,32 @@
-// Message texts. Each names its code so a player's report identifies the fault; the
-// conversions follow the arguments the engine passes with that code.
+// The message tables vtcom writes, taken from the engine's one error list (core/error_list.h),
+// and the runtime library's errno texts.
 #include "messages.h"
+
+#include <algorithm>
+
+#include "core/error_list.h"
 
 namespace vt::vtcom {
 
 const std::vector<ErrorText>& EngineErrorTexts() {
-  static const std::vector<ErrorText> texts = {
-      {100010, "Error 100010: out of memory."},
-      {100030, "Error 100030: %s: the image [%s] is of a type that cannot be read."},
-      {100070, "Error 100070: the BMP image does not start with \"BM\"."},
-      {100080, "Error 100080: the BMP image has a bad pixel-data offset."},
-      {100090, "Error 100090: the BMP image uses a compression that is not supported."},
-      {100091, "Error 100091: the image is larger than 8192 pixels on a side."},
-      {100092, "Error 100092: top-down BMP images are not supported."},
-      {100200, "Error 100200: the PNG image [%s] could not be decoded."},
-      {100210, "Error 100210: the JPEG image [%s] could not be decoded."},
-      {100215, "Error 100215: the GIF image [%s] could not be decoded."},
-      {100220, "Error 100220: [%s] is a Photoshop image, which cannot be read."},
-      {100230, "Error 100230: the folder [%s] of the path does not exist."},
-      {100240, "Error 100240: a new entry needs a priority (order)."},
-      {100242, "Error 100242: the path [%s] has a name with a space in it."},
-      {100243, "Error 100243: both width and height must be given."},
-      {100244, "Error 100244: width and height need an image file for this layer."},
-      {100260, "Error 100260: a new menu entry needs a caption."},
-      {100310, "Error 100310: the mask of layer [%s] (%d x %d) is [%s] of another size (%d x %d)."},
-      {101000, "Error 101000: %s: the argument %s has the value %d, outside %d to %d."},
-      {101010, "Error 101010: %s: the argument %s has the value %d, below %d."},
-      {101020, "Error 101020: %s: the argument %s has the value %d, which is not a colour or -1."},
-      {101030, "Error 101030: %s: the argument %s has the value %d, which is not a colour (0 to 0xFFFFFF)."},
-      {101100, "Error 101100: the variable would have more than %d elements."},
-      {101110, "Error 101110: a variable must have at least one element."},
-      {101140, "Error 101140: the variable has the wrong type for this use."},
-      {101150, "Error 101150: this system value cannot be assigned."},
-      {101210, "Error 101210: %s: the argument %s has the value %d, above %d."},
-      {101220, "Error 101220: %s: the argument %s has the negative value %d."},
-      {101230, "Error 101230: %s: the layer [%s] does not exist."},
-      {101240, "Error 101240: the font number is larger than the number of fonts."},
-      {101250, "Error 101250: %s: the layer [%s] does not exist."},
-      {101280, "Error 101280: an image cannot be given to a group layer."},
-      {101281, "Error 101281: swapping layers takes no region."},
-      {101282, "Error 101282: rotation takes no region."},
-      {101283, "Error 101283: the mosaic filter takes no region."},
-      {101284, "Error 101284: the scatter filter takes no region."},
-      {101291, "Error 101291: %s: [%s] is a group, not a layer."},
-      {101292, "Error 101292: %s: a sound file cannot be loaded into a channel (a path ending in '/')."},
-      {101293, "Error 101293: %s: the thread path [%s] names a group."},
-      {101295, "Error 101295: %s: the argument %s needs both coordinates."},
-      {101296, "Error 101296: this copy needs a second layer."},
-      {101297, "Error 101297: swapping needs a second layer."},
-      {101298, "Error 101298: drawing needs a second layer."},
-      {101300, "Error 101300: %s: %s without an open %s."},
-      {101310, "Error 101310: a window argument is out of range for the main window."},
-      {101320, "Error 101320: a new window needs a title."},
-      {101330, "Error 101330: the main window cannot be hidden."},
-      {101400, "Error 101400: %s: the thread [%s] does not exist."},
-      {101420, "Error 101420: %s: the thread SYSTEM cannot be deleted."},
-      {101450, "Error 101450: %s: the argument %s reads an empty text."},
-      {101510, "Error 101510: no movie file was named."},
-      {101520, "Error 101520: the movie could not be played."},
-      {101600, "Error 101600: %s: %s nested too deeply (level %d; at most 63)."},
-      {102000, "Error 102000: the message text is longer than the text buffer."},
-      {102030, "Error 102030: a value in a message is longer than 1024 characters."},
-      {102040, "Error 102040: the font could not be created."},
-      {102100, "Error 102100: %s: %s: the save file [%s] does not exist."},
-      {102110, "Error 102110: the save file has nothing in this slot."},
-      {102120, "Error 102120: %s: %s: the saved value has another type than the variable."},
-      {102130, "Error 102130: %s: the script [%s] is not part of this game."},
-      {102140, "Error 102140: %s: the file [%s] could not be written (error %d: %s)."},
-      {102150, "Error 102150: a save file name cannot contain a folder separator."},
-      {102160, "Error 102160: a save file name is at most 32 bytes."},
-      {102170, "Error 102170: %s: the argument %s names slot %d, which is already staged."},
-      {104010, "Error 104010: the file [%s] could not be read."},
-      {104030, "Error 104030: out of memory reading [%s]."},
-      {104060, "Error 104060: the file [%s] does not exist."},
-      {105000, "Error 105000: the compiled scripts are of another version; compile the game again."},
-      {105210, "Error 105210: the display mode could not be changed."},
-      {106010, "Error 106010: out of memory unpacking [%s]."},
-      {107010, "Error 107010: the index %INDEX% of the array %ARRAY% is outside its size %SIZE%."},
-      {108010, "Error 108010: a variable is used that does not exist."},
-      {108030, "Error 108030: the save file is not a save file of this engine."},
-      {108040, "Error 108040: the save file is of another version."},
-      {108050, "Error 108050: the save slot holds a layer, not a variable."},
-      {108070, "Error 108070: the saved value is too large."},
-      {108080, "Error 108080: the saved value has another number of dimensions."},
-      {108090, "Error 108090: the saved array has other dimension sizes."},
-      {108100, "Error 108100: the save slot holds a variable, not a layer."},
-      {108110, "Error 108110: the saved layer is damaged."},
-      {108120, "Error 108120: loop end without an open loop."},
-      {108180, "Error 108180: the label [%s] does not exist."},
-      {108200, "Error 108200: conversion needs one number and one text variable."},
-      {108210, "Error 108210: the text is not a number."},
-      {108220, "Error 108220: a text operation was used on a variable that is not a text."},
-      {110010, "Error 110010: the sound device could not be set up."},
-      {110200, "Error 110200: too many sound requests at once."},
-      {120010, "Error 120010: the first character is beyond the end of the text."},
-      {120020, "Error 120020: the character count runs past the end of the text."},
-      {120110, "Error 120110: the first character to delete is beyond the end of the text."},
-      {120120, "Error 120120: the characters to delete run past the end of the text."},
-      {160010, "Error 160010: a text and a number were mixed in one operation."},
-      {900000, "Error 900000: internal error: damaged data."},
-      {900010, "Error 900010: internal error: a bad text code."},
-      {900020, "Error 900020: internal error: an empty path."},
-      {900030, "Error 900030: internal error: a bad expression code; compile the game again."},
-      {900050, "Error 900050: internal error: an undefined command; compile the game again."},
-      {900070, "Error 900070: internal error: a variable default names a missing variable."},
-      {901000, "Error 901000: the window title is longer than 128 bytes."},
-      {901020, "Error 901020: the project configuration has an invalid screen size or thread mode."},
-      {901030, "Error 901030: the script list is damaged."},
-  };
+  static const std::vector<ErrorText> texts = [] {
+    std::vector<ErrorText> v;
+    for (const ErrorListEntry& entry : kErrorList)
+      if (entry.english) v.push_back({entry.number, entry.english});
+    // The list is grouped by subsystem; the file lists its codes in number order.
+    std::sort(v.begin(), v.end(), [](const ErrorText& a, const ErrorText& b) { return a.code < b.code; });
+    return v;
+  }();
+  return texts;
+}
+
+const std::map<int32_t, const char*>& JapaneseErrorTexts() {
+  static const std::map<int32_t, const char*> texts = [] {
+    std::map<int32_t, const char*> m;
+    for (const ErrorListEntry& entry : kErrorList)
+      if (entry.japanese) m.emplace(entry.number, entry.japanese);
+    return m;
+  }();
   return texts;
 }
 

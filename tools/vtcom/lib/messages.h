@@ -12,9 +12,11 @@ struct ErrorText {
   const char* text;  // printf-style, ASCII (therefore also CP932)
 };
 
-// The English texts, the default; every code the engine may look up in the file.
+// The English texts of the error list's codes that the file carries, in number order; the
+// default language. Each names its code so a player's report identifies the fault.
 const std::vector<ErrorText>& EngineErrorTexts();
-// The Japanese texts by code (UTF-8), with the same conversions as the English ones.
+// The Japanese texts by code (UTF-8, CP932 in the file), chosen with `messages = japanese` in
+// the project file; the same codes and conversions as the English ones.
 const std::map<int32_t, const char*>& JapaneseErrorTexts();
 
 // The placeholders of the array-index report that the engine fills when it reports the error
