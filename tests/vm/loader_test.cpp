@@ -77,7 +77,7 @@ TEST_F(VmTest, MalformedInstructionStreams) {
   };
   for (auto& mutate : cases) {
     HeadlessHost h;
-    h.SetQuiet(true);
+    h.dialogs().SetQuiet(true);
     Engine en(h);
     Game game;
     game.Int(1000);
@@ -133,7 +133,7 @@ TEST_F(VmTest, MalformedDefinitionFiles) {
   };
   for (auto& c : cases) {
     HeadlessHost h;
-    h.SetQuiet(true);
+    h.dialogs().SetQuiet(true);
     Engine en(h);
     Game game;
     game.Int(1000, 1, {4});
@@ -157,7 +157,7 @@ TEST_F(VmTest, EveryUnloadableCompiledFileIsNamed) {
   for (const char* file : files) {
     for (bool missing : {true, false}) {
       HeadlessHost h;
-      h.SetQuiet(true);
+      h.dialogs().SetQuiet(true);
       Engine en(h);
       Game game;
       game.main() = {Wait(10)};

@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
   fs::path game = dir;
   if (!fs::is_directory(game / "vtbin") && fs::exists(game / "vtc.vbn")) game = game.parent_path();
   HeadlessHost host;
-  host.SetQuiet(true);
+  host.dialogs().SetQuiet(true);
   Engine engine(host);
   engine.options.game_dir = game.string();
   engine.resources.base_folder = game.string() + "/";

@@ -19,7 +19,7 @@ void WarnAboutMissingImages(const std::vector<ImageUse>& images, const Project& 
                             const std::vector<std::string>& game_dirs, Diagnostics& diag) {
   if (images.empty()) return;
   HeadlessHost host;
-  host.SetQuiet(true);
+  host.dialogs().SetQuiet(true);
   std::vector<std::unique_ptr<Engine>> engines;
   for (const std::string& dir : game_dirs) {
     std::error_code ec;
