@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vt;
   if (size < 4) return 0;
   static HeadlessHost host;
-  static bool quiet = (host.SetQuiet(true), true);
+  static bool quiet = (host.dialogs().SetQuiet(true), true);
   (void)quiet;
   static ScratchFile scratch;
   const uint32_t image_size = LoadU32(data);

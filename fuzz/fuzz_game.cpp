@@ -20,6 +20,7 @@
 #include "game_fields.h"
 #include "game_fixtures.h"
 #include "platform/headless/headless_host.h"
+#include "platform/posix/posix_desktop.h"
 
 using namespace vt;
 using namespace vt::fuzz;
@@ -40,14 +41,17 @@ void WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes) {
 
 // The headless host starts real programs (the error dialog's Edit answer in debug mode opens the
 // script with xdg-open): a fuzzed game must not.
-struct FuzzHost : HeadlessHost {
+struct NoProgramsDesktop : PosixDesktop {
   bool StartProcess(const std::vector<std::string>&) override { return false; }
   bool OpenWithDefaultProgram(const std::string&) override { return false; }
+};
+struct FuzzHost : HeadlessHost {
+  FuzzHost() { Replace<NoProgramsDesktop>(); }
 };
 
 int RunGame(const fs::path& dir, const GameFiles& memory, bool quiet = true) {
   FuzzHost host;
-  host.SetQuiet(quiet && !std::getenv("FUZZ_GAME_VERBOSE"));
+  host.dialogs().SetQuiet(quiet && !std::getenv("FUZZ_GAME_VERBOSE"));
   Engine e(host);
   std::string error;
   ParseCommandLine(e, {"veltan", "--headless", "--game", dir.string(), "--max-frames",

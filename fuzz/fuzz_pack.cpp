@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vt;
   static HeadlessHost host;
   static Engine* engine = [] {
-    host.SetQuiet(true);
+    host.dialogs().SetQuiet(true);
     return new Engine(host);
   }();
   // The archive lives in an in-memory file, read through the same calls as one on disk.

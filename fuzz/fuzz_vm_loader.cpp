@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return built.resources.compiler_memory;
   }();
   HeadlessHost host;
-  host.SetQuiet(true);
+  host.dialogs().SetQuiet(true);
   Engine e(host);
   e.resources.compiler_memory = kGame;
   Game::Put(e, target, std::vector<uint8_t>(data + 1, data + size));

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   std::vector<uint32_t> dst(size_t(DW) * DH);
 
   HeadlessHost host;
-  host.SetQuiet(true);
+  host.dialogs().SetQuiet(true);
   Engine one(host), two(host);
   one.life.worker_count = 1;
   two.life.worker_count = 2;

@@ -53,7 +53,7 @@ int main() {
   std::ofstream(dir + "/data.vpf", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
 
   HeadlessHost host;
-  host.SetQuiet(true);
+  host.dialogs().SetQuiet(true);
   Engine e(host);
   e.resources.base_folder = dir + "/";
   if (BuildPackDirectory(e) != 0) return 1;

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
 
   // The engine: eight sounds looping endlessly, ticked and mixed for `seconds` of virtual time.
   vt::HeadlessHost host;
-  host.SetQuiet(true);
+  host.dialogs().SetQuiet(true);
   double engine_time = 0;
   {
     vt::Engine e(host);
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     // Frames of 16-17 ms, as the frame step advances the clock.
     for (int64_t frame = 0, ms = 0; ms < seconds * 1000; ++frame) {
       const int64_t next = (frame + 1) * 1000 / 60;
-      host.Advance(uint32_t(next - ms));
+      host.clock().Advance(uint32_t(next - ms));
       vt::ServiceSound(e);
       ms = next;
     }

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   }
 
   HeadlessHost host;
-  host.SetQuiet(true);
+  host.dialogs().SetQuiet(true);
   Engine e(host);
   CreateNameTrees(e);
   StartFonts(e);

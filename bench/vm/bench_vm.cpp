@@ -24,7 +24,7 @@ constexpr int64_t kIterations = 1000000;
 // `result` reads the checksum variable afterwards.
 double RunGame(Game& g, int checksum_var, int checksum_elements, int64_t& checksum) {
   HeadlessHost host;
-  host.SetQuiet(true);
+  host.dialogs().SetQuiet(true);
   Engine e(host);
   g.Install(e);
   if (LoadScriptSystem(e) != 0) {

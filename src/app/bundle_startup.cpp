@@ -23,7 +23,7 @@ int DetectEmbeddedDataAt(Engine& e, const std::string& path, uint32_t image_size
   if (!b.data.problem.empty()) {
     // Falling back to files beside a damaged single-file game would only end in a missing-file
     // error that hides the real cause.
-    e.host->ShowMessageBox("VEL-TAN", "The game data appended to this program is damaged: " +
+    e.host->dialogs().ShowMessageBox("VEL-TAN", "The game data appended to this program is damaged: " +
                            b.data.problem + ".\nPlease obtain the game again.", kOk, MessageBoxIcon::Error);
     return -1;
   }
@@ -50,7 +50,7 @@ int HandleScreenSaverSwitches(Engine& e) {
   const SaverRequest r = ParseSaverSwitches(e.options.args, std::getenv("XSCREENSAVER_WINDOW"));
   switch (r.action) {
     case SaverAction::VersionBox:
-      e.host->ShowMessageBox("情報", "スクリーンセーバー\n\nVersion 1.00", kOk, MessageBoxIcon::Information);
+      e.host->dialogs().ShowMessageBox("情報", "スクリーンセーバー\n\nVersion 1.00", kOk, MessageBoxIcon::Information);
       return 1;
     case SaverAction::End:
       return 1;
@@ -62,7 +62,7 @@ int HandleScreenSaverSwitches(Engine& e) {
         // The preview is a courtesy of the settings dialog: without a picture it stays empty.
         return 1;
       }
-      e.host->RunSaverPreview(r.preview_parent, reinterpret_cast<const uint32_t*>(image.pixels.bytes()),
+      e.host->saver().RunSaverPreview(r.preview_parent, reinterpret_cast<const uint32_t*>(image.pixels.bytes()),
                               image.width, image.height);
       return 1;
     }
@@ -74,10 +74,10 @@ int HandleScreenSaverSwitches(Engine& e) {
 }
 
 void ApplyScreenSaverMode(Engine& e) {
-  const DesktopInfo desktop = e.host->GetDesktopInfo();
+  const DesktopInfo desktop = e.host->windows().GetDesktopInfo();
   e.config.screen_width = desktop.width;
   e.config.screen_height = desktop.height;
-  e.host->PrepareScreenSaverWindow(e.bundle.draw_window);
+  e.host->saver().PrepareScreenSaverWindow(e.bundle.draw_window);
 }
 
 }  // namespace vt

@@ -83,7 +83,7 @@ std::vector<std::string> BuildEnvironmentReport(const Engine& e, const Environme
 
 int WriteEnvironmentReport(Engine& e) {
   RemoveFile(DebugTracePath(e));
-  for (const std::string& line : BuildEnvironmentReport(e, e.host->QueryEnvironment()))
+  for (const std::string& line : BuildEnvironmentReport(e, e.host->desktop().QueryEnvironment()))
     DebugTrace(e, Utf8ToSjisLossy(line));
   return 0;
 }
@@ -94,11 +94,11 @@ int PrintEnvironmentReport(Engine& e) {
   LoadUserSettings(e);
   LifecycleState& l = e.life;
   l.os_version_code = OsVersionCode(0xFFFFFFFFu);
-  l.processor_count = int8_t(std::clamp(e.host->ProcessorCount(), 1, 127));
+  l.processor_count = int8_t(std::clamp(e.host->desktop().ProcessorCount(), 1, 127));
   l.worker_count = std::min<int>(e.config.core_use, std::max<int>(1, l.processor_count));
-  l.desktop = e.host->GetDesktopInfo();
+  l.desktop = e.host->windows().GetDesktopInfo();
   if (l.desktop.refresh_rate < 60) l.desktop.refresh_rate = -1;
-  for (const std::string& line : BuildEnvironmentReport(e, e.host->QueryEnvironment()))
+  for (const std::string& line : BuildEnvironmentReport(e, e.host->desktop().QueryEnvironment()))
     std::printf("%s\n", line.c_str());
   return 0;
 }

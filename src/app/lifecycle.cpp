@@ -156,7 +156,7 @@ int StartEngine(Engine& e) {
   LifecycleState& l = e.life;
   // Folders and settings.
   e.resources.base_folder = e.options.game_dir;
-  UserFolders uf = host.GetUserFolders();
+  UserFolders uf = host.desktop().GetUserFolders();
   e.config.executable_folder = LowerPath(ToEnginePath(e.options.game_dir));
   e.config.app_data_folder = ToEnginePath(uf.data) + "\\";
   e.config.documents_folder = ToEnginePath(uf.documents) + "\\";
@@ -165,12 +165,12 @@ int StartEngine(Engine& e) {
   SelectPixelKernels(e);
   // System facts.
   l.os_version_code = OsVersionCode(0xFFFFFFFFu);
-  l.processor_count = int8_t(std::clamp(host.ProcessorCount(), 1, 127));
+  l.processor_count = int8_t(std::clamp(host.desktop().ProcessorCount(), 1, 127));
   l.worker_count = std::min<int>(e.config.core_use, std::max<int>(1, l.processor_count));
-  l.desktop = host.GetDesktopInfo();
+  l.desktop = host.windows().GetDesktopInfo();
   if (l.desktop.refresh_rate < 60) l.desktop.refresh_rate = -1;
   if (l.os_version_code >= 1 && l.os_version_code <= 19) {
-    host.ShowMessageBox("エラー", "Windows95/NT3.5/NT4 では起動できません。", {{1, "OK", true, true, true}},
+    host.dialogs().ShowMessageBox("エラー", "Windows95/NT3.5/NT4 では起動できません。", {{1, "OK", true, true, true}},
                         MessageBoxIcon::Error);
     return -1;
   }
@@ -182,8 +182,8 @@ int StartEngine(Engine& e) {
     const std::string beside = self.empty() ? std::string() : (std::filesystem::path(self).parent_path() / "veltan-settings").string();
     std::error_code ec;
     const std::string program = !beside.empty() && std::filesystem::exists(beside, ec) ? beside : "veltan-settings";
-    if (!host.StartProcess({program, "/vtcfg", "--game", e.options.game_dir})) {
-      host.ShowMessageBox("VEL-TAN", "The settings program veltan-settings could not be started.\n"
+    if (!host.desktop().StartProcess({program, "/vtcfg", "--game", e.options.game_dir})) {
+      host.dialogs().ShowMessageBox("VEL-TAN", "The settings program veltan-settings could not be started.\n"
                           "Install it beside the engine or on the PATH, or run veltan-settings --set (docs/cli.md).",
                           {{1, "OK", true, true, true}}, MessageBoxIcon::Warning);
     }
@@ -208,11 +208,11 @@ int StartEngine(Engine& e) {
   if (e.bundle.data.screen_saver) ApplyScreenSaverMode(e);
   // The window.
   if (!CreateMainWindow(e)) {
-    host.ShowMessageBox("エラー", "ウィンドウが生成できませんでした。", {{1, "OK", true, true, true}},
+    host.dialogs().ShowMessageBox("エラー", "ウィンドウが生成できませんでした。", {{1, "OK", true, true, true}},
                         MessageBoxIcon::Error);
     return -1;
   }
-  host.ShowCursor(true);
+  host.cursors().ShowCursor(true);
   CreateNameTrees(e);
   StartFonts(e);  // the font list and the slots' default font, before any script runs
   InitJoysticks(e);
@@ -226,7 +226,7 @@ int StartEngine(Engine& e) {
   }
   StartWorkerPool(e);
   StartSound(e);
-  uint32_t now = host.NowMs();
+  uint32_t now = host.clock().NowMs();
   for (auto& base : l.play_clock_base) base = now;
   e.windows.clock.last = now;
   // The report follows the presentation so that it can name the graphics version in use.
@@ -235,7 +235,7 @@ int StartEngine(Engine& e) {
     int r = InitPresentation(e);
     if (r == 1) {
       e.config.gpu_rendering = 0;
-      host.ShowMessageBox("", "GPU描画が出来ませんでした。CPU描画に移行します。", {{1, "OK", true, true, true}},
+      host.dialogs().ShowMessageBox("", "GPU描画が出来ませんでした。CPU描画に移行します。", {{1, "OK", true, true, true}},
                           MessageBoxIcon::Warning);
     } else if (r < 0) {
       e.config.gpu_rendering = 0;
@@ -269,7 +269,7 @@ void RunMainLoop(Engine& e, SingleInstance* instance, WatchMode* watch) {
         cv.wait(lock, [&] { return done.load(); });
         break;
       }
-      if (instance && instance->PollRaiseRequest()) e.host->RaiseMainWindow();
+      if (instance && instance->PollRaiseRequest()) e.host->windows().RaiseMainWindow();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     engine_thread.join();
@@ -279,7 +279,7 @@ void RunMainLoop(Engine& e, SingleInstance* instance, WatchMode* watch) {
   }
   PumpEvents(e);
   while (e.life.running) {
-    if (instance && instance->PollRaiseRequest()) e.host->RaiseMainWindow();
+    if (instance && instance->PollRaiseRequest()) e.host->windows().RaiseMainWindow();
     if (e.life.quit_flag) {
       RequestQuit(e);
     } else if (FrameTick(e) != 0 || watch_step()) {
@@ -299,13 +299,13 @@ void ShutdownEngine(Engine& e) {
   ShutdownDisplay(e);
   if (e.windows.windows[0].exists == 1) {
     e.windows.windows[0].exists = 0;
-    e.host->DestroyMainWindow();
+    e.host->windows().DestroyMainWindow();
   }
   if (e.life.restart_requested) {
     std::vector<std::string> argv = e.options.args;
     std::string self = ExecutablePath();
     if (!self.empty() && !argv.empty()) argv[0] = self;
-    e.host->StartProcess(argv);
+    e.host->desktop().StartProcess(argv);
   }
 }
 
@@ -325,7 +325,7 @@ int RunEngineProcess(Engine& e) {
   }
   e.life.instance_name = instance;
   SingleInstance lock;
-  if (!e.options.headless && !lock.Acquire(e.host->GetUserFolders().runtime, instance)) return 0;
+  if (!e.options.headless && !lock.Acquire(e.host->desktop().GetUserFolders().runtime, instance)) return 0;
   // Game data appended to the executable; a screen-saver build may end at its switches.
   if (DetectEmbeddedData(e) != 0) return 1;
   if (e.bundle.data.screen_saver && HandleScreenSaverSwitches(e) != 0) return 0;

@@ -73,7 +73,7 @@ bool StartWatching(Engine& e, WatchMode& w) {
   }
   w.folder = e.config.project_folder.empty() ? e.options.game_dir : SjisToUtf8Lossy(e.config.project_folder);
   w.sources = TakeSourceSnapshot(w.folder);
-  w.next_poll_ms = e.host->NowMs() + kWatchPollMs;
+  w.next_poll_ms = e.host->clock().NowMs() + kWatchPollMs;
   w.active = true;
   std::fprintf(stderr, "veltan: watching %zu source files in %s\n", w.sources.size(), w.folder.c_str());
   return true;
@@ -81,7 +81,7 @@ bool StartWatching(Engine& e, WatchMode& w) {
 
 int WatchStep(Engine& e, WatchMode& w) {
   if (!w.active) return 0;
-  uint32_t now = e.host->NowMs();
+  uint32_t now = e.host->clock().NowMs();
   if (int32_t(now - w.next_poll_ms) < 0) return 0;
   w.next_poll_ms = now + kWatchPollMs;
   SourceSnapshot current = TakeSourceSnapshot(w.folder);
@@ -89,7 +89,7 @@ int WatchStep(Engine& e, WatchMode& w) {
     w.has_pending = false;
     return 0;
   }
-  const uint64_t real_now = e.host->RealMicros();
+  const uint64_t real_now = e.host->clock().RealMicros();
   if (!w.has_pending || current != w.pending) {
     w.pending = std::move(current);
     w.has_pending = true;
@@ -101,12 +101,12 @@ int WatchStep(Engine& e, WatchMode& w) {
   w.sources = std::move(current);
   w.has_pending = false;
   std::string messages;
-  if (RecompileSources(e, e.host->GetUserFolders().runtime, messages) != 0) {
+  if (RecompileSources(e, e.host->desktop().GetUserFolders().runtime, messages) != 0) {
     ++w.failed_compiles;
     w.last_messages = messages;
     if (!e.host->IsHeadless()) std::fprintf(stderr, "%s", messages.c_str());
     std::fprintf(stderr, "veltan: watch: the scripts did not compile; the game goes on as it was\n");
-    e.host->ShowMessageBox("VEL-TAN compile error", BoxText(messages), {{1, "OK", true, true, true}},
+    e.host->dialogs().ShowMessageBox("VEL-TAN compile error", BoxText(messages), {{1, "OK", true, true, true}},
                            MessageBoxIcon::Error);
     return 0;
   }

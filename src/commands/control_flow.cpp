@@ -332,7 +332,7 @@ int WaitCommand(Engine& e) {
   }
   int64_t ms = ArgInt(e, 1, 0);
   if (ms != 0) {
-    t.wake_time = e.host->NowMs() + uint32_t(ms);
+    t.wake_time = e.host->clock().NowMs() + uint32_t(ms);
     return -1;
   }
   return 0;

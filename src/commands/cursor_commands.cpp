@@ -23,7 +23,7 @@ enum CursorArg {
 };
 
 void Tell(Engine& e, const std::string& text) {
-  e.host->ShowMessageBox("", text, {{1, "OK", true, true, true}}, MessageBoxIcon::Warning);
+  e.host->dialogs().ShowMessageBox("", text, {{1, "OK", true, true, true}}, MessageBoxIcon::Warning);
 }
 
 // A colour cursor from the layer: -1 after a reported error (the path), 0 otherwise (problems
@@ -40,7 +40,7 @@ int CursorFromLayer(Engine& e) {
   }
   const LayerRecord& r = *node->record;
   int32_t want_w = 0, want_h = 0;
-  e.host->CursorSize(want_w, want_h);
+  e.host->cursors().CursorSize(want_w, want_h);
   if (r.width != want_w || r.height != want_h || !r.pixels) {
     char text[96];
     std::snprintf(text, sizeof text, "CURSOR ERR.\r\nレイヤサイズが %dx%d ではありません。", want_w, want_h);
@@ -51,7 +51,7 @@ int CursorFromLayer(Engine& e) {
   // A hot spot outside the image is pulled onto its nearest pixel.
   c.hot_x = int32_t(std::clamp<int64_t>(ArgInt(e, kHotX, 0), 0, r.width - 1));
   c.hot_y = int32_t(std::clamp<int64_t>(ArgInt(e, kHotY, 0), 0, r.height - 1));
-  switch (e.host->SetColourCursor(reinterpret_cast<const uint32_t*>(r.pixels.bytes()), r.width, r.height, c.hot_x,
+  switch (e.host->cursors().SetColourCursor(reinterpret_cast<const uint32_t*>(r.pixels.bytes()), r.width, r.height, c.hot_x,
                                   c.hot_y)) {
     case CursorResult::Ok: c.from_layer = true; break;
     case CursorResult::NoBitmap: Tell(e, "CURSOR CreateDIBSection エラー"); break;
@@ -83,7 +83,7 @@ int MouseCursorCommand(Engine& e) {
     const int32_t y = int32_t(std::clamp<int64_t>(ArgInt(e, kY, w.cursor_y), INT32_MIN / 4, INT32_MAX / 4));
     int32_t cx = 0, cy = 0;
     LogicalToClient(MainPictureArea(e), w.logical_width, w.logical_height, x, y, cx, cy);
-    e.host->WarpCursor(0, cx, cy);
+    e.host->cursors().WarpCursor(0, cx, cy);
     in.cursor_client_x = cx;
     in.cursor_client_y = cy;
     w.cursor_x = x;
@@ -93,7 +93,7 @@ int MouseCursorCommand(Engine& e) {
     const int64_t shape = ArgInt(e, kShape);
     c.system_shape = shape >= 1 && shape <= 13 ? int32_t(shape) : 0;
     c.from_layer = false;
-    e.host->SetSystemCursor(c.system_shape);
+    e.host->cursors().SetSystemCursor(c.system_shape);
   }
   if (ArgGiven(e, kLayer) && CursorFromLayer(e) != 0) return -1;
   return 0;

@@ -44,10 +44,10 @@ int StoreInt(Engine& e, int id, int64_t v) {
 
 // The time a dialog stays open is the player's, not the script's: the watchdog's frame clock
 // starts again when it closes.
-void RestartScriptClock(Engine& e) { e.life.frame_start_real_us = e.host->RealMicros(); }
+void RestartScriptClock(Engine& e) { e.life.frame_start_real_us = e.host->clock().RealMicros(); }
 
 int InputDialog(Engine& e) {
-  e.host->ShowCursor(true);
+  e.host->cursors().ShowCursor(true);
   const std::string caption(ArgText(e, kCaption)), prompt(ArgText(e, kText));
   int64_t limit = ArgInt(e, kMaxLength, 0);
   size_t max = kAnswerBytes - 1;
@@ -62,7 +62,7 @@ int InputDialog(Engine& e) {
   } else {
     // A headless run, or no window to show the dialog in: the host answers.
     std::string answer = SjisToUtf8Lossy(sjis);
-    if (!e.host->ShowInputDialog(SjisToUtf8Lossy(caption), SjisToUtf8Lossy(prompt), answer,
+    if (!e.host->dialogs().ShowInputDialog(SjisToUtf8Lossy(caption), SjisToUtf8Lossy(prompt), answer,
                                  limit > 0 && limit < int64_t(kAnswerBytes) ? int(limit) : 0))
       return -1;
     sjis = Utf8ToSjisLossy(answer);
@@ -98,8 +98,8 @@ int MessageBoxDialog(Engine& e) {
     case 4: icon = MessageBoxIcon::Error; break;
     default: break;
   }
-  e.host->ShowCursor(true);
-  int id = e.host->ShowMessageBox(SjisToUtf8Lossy(ArgText(e, kCaption)), SjisToUtf8Lossy(ArgText(e, kText)),
+  e.host->cursors().ShowCursor(true);
+  int id = e.host->dialogs().ShowMessageBox(SjisToUtf8Lossy(ArgText(e, kCaption)), SjisToUtf8Lossy(ArgText(e, kText)),
                                   buttons, icon);
   RestartScriptClock(e);
   return StoreInt(e, kResult, id);
@@ -130,7 +130,7 @@ int DialogCommand(Engine& e) {
 int ClipboardCopyCommand(Engine& e) {
   if (DecodeArguments(e, kCmdClipboardCopy) != 0) return -1;
   if (!ArgGiven(e, 0) || !ArgGiven(e, 1)) return 0;
-  e.host->SetClipboardText(SjisToUtf8Lossy(ArgText(e, 1)));  // a busy clipboard is not an error
+  e.host->dialogs().SetClipboardText(SjisToUtf8Lossy(ArgText(e, 1)));  // a busy clipboard is not an error
   return 0;
 }
 
@@ -138,7 +138,7 @@ int ClipboardPasteCommand(Engine& e) {
   if (DecodeArguments(e, kCmdClipboardPaste) != 0) return -1;
   if (!ArgGiven(e, 0)) return 0;
   std::string utf8;
-  if (!e.host->GetClipboardText(utf8)) return -1;  // no text: the variable stays as it is
+  if (!e.host->dialogs().GetClipboardText(utf8)) return -1;  // no text: the variable stays as it is
   // Text the engine's encoding cannot hold arrives as "?" (the narrow-character clipboard does
   // the same).
   std::string text = FilterPastedText(Utf8ToSjisLossy(utf8));

@@ -192,7 +192,7 @@ void FillDispatchTable(Engine& e) {
   for (const Slot& s : kSlots) e.vm.dispatch[s.number] = s.handler;
   e.vm.paused_step = StepPausedInstruction;
   e.vm.message_wait_hook = MessageWaitHook;
-  SeedRandom(e, e.host->NowMs());
+  SeedRandom(e, e.host->clock().NowMs());
 }
 
 }  // namespace vt

@@ -147,7 +147,7 @@ void OpenFile(Engine& e, bool wait) {
   std::string target = IsAddress(raw) ? SjisToUtf8Lossy(raw) : HostPathOf(e, Prepared(raw, false));
   if (target.empty()) return;
   if (!wait) {
-    e.host->OpenWithDefaultProgram(target);
+    e.host->desktop().OpenWithDefaultProgram(target);
     return;
   }
   // The opener is waited for; it returns once the program has taken the file.
@@ -324,7 +324,7 @@ int FileInfoCommand(Engine& e) {
     std::string program;
     if (kind != kInfoFolder) {
       std::string host = HostPathOf(e, name);
-      if (!host.empty() && GetFileKind(host) == FileKind::File) program = e.host->FindAssociatedProgram(host);
+      if (!host.empty() && GetFileKind(host) == FileKind::File) program = e.host->desktop().FindAssociatedProgram(host);
       while (!program.empty() && (program.back() == ' ' || program.back() == '\n')) program.pop_back();
     }
     std::string sjis = Utf8ToSjisLossy(program);

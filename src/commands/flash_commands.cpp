@@ -51,7 +51,7 @@ FlashHeader ReadHeaderOf(const std::string& host_path) {
 // flash-player.txt in the engine's configuration folder.
 std::string ExternalPlayer(Engine& e) {
   std::vector<uint8_t> bytes;
-  const std::string path = e.host->GetUserFolders().config + "/veltan/flash-player.txt";
+  const std::string path = e.host->desktop().GetUserFolders().config + "/veltan/flash-player.txt";
   if (ReadWholeFile(path, bytes, 4096) != FileReadResult::Ok) return "";
   std::string line(bytes.begin(), bytes.end());
   line = line.substr(0, line.find_first_of("\r\n"));
@@ -66,7 +66,7 @@ void PlaceWindow(Engine& e) {
   const WindowState& w = e.windows.windows[0];
   const int32_t lw = std::max(1, w.logical_width), lh = std::max(1, w.logical_height);
   int32_t ow = 0, oh = 0;
-  e.host->GetOutputSize(ow, oh);
+  e.host->presenter().GetOutputSize(ow, oh);
   const QuadPlacement q = PlaceQuad(e.present, lw, lh, lw, lh, ow, oh);
   auto c32 = [](int64_t v) { return std::clamp<int64_t>(v, INT32_MIN, INT32_MAX); };
   const int64_t sw = int64_t(q.w), sh = int64_t(q.h);
@@ -136,12 +136,12 @@ int FlashCommand(Engine& e) {
   f.header = ReadHeaderOf(host);
   f.total_frames = f.header.frame_count;
   f.user_value = ArgInt(e, kUser, 0);
-  f.start_ms = e.host->NowMs();
+  f.start_ms = e.host->clock().NowMs();
   f.shown = true;
   // A player program of the user's choice shows the movie itself; it gets the file as its one
   // argument and no shell ever sees the name.
   const std::string player = ExternalPlayer(e);
-  if (!player.empty() && !host.empty()) e.host->StartProcess({player, host});
+  if (!player.empty() && !host.empty()) e.host->desktop().StartProcess({player, host});
   return 0;
 }
 
@@ -163,7 +163,7 @@ int FlashInfoCommand(Engine& e) {
   const FlashState& f = e.flash;
   VarRef out;
   if (!ArgVarRef(e, kInfoResult, out)) return 0;
-  const uint32_t now = e.host->NowMs();
+  const uint32_t now = e.host->clock().NowMs();
   for (int id = 0; id <= 8; ++id) {
     if (!ArgGiven(e, id)) continue;
     switch (id) {
@@ -173,7 +173,7 @@ int FlashInfoCommand(Engine& e) {
           // No player answers for the movie's variables here.
           const std::string text = "変数 " + std::string(kMovieVariable) +
                                    " が見つかりませんでした。\r\nルートの変数になっているか、また整数が格納されているか、\r\n確認してください。";
-          e.host->ShowMessageBox("エラー", text, {{1, "OK", true, true, true}}, MessageBoxIcon::Warning);
+          e.host->dialogs().ShowMessageBox("エラー", text, {{1, "OK", true, true, true}}, MessageBoxIcon::Warning);
         }
         return Store(e, out, 0);
       case 2: return Store(e, out, f.x);

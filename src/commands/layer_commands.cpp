@@ -137,7 +137,7 @@ int TakeAlphaFrom(Engine& e, LayerNode* node) {
   const LayerRecord& s = *from->record;
   if (r.width != s.width || r.height != s.height) {
     // A null caption: the host's default one.
-    e.host->ShowMessageBox("エラー", "レイヤ画像とマスクレイヤ画像のサイズが異なります。",
+    e.host->dialogs().ShowMessageBox("エラー", "レイヤ画像とマスクレイヤ画像のサイズが異なります。",
                            {{1, "OK", true, true, true}}, MessageBoxIcon::Warning);
     e.life.quit_flag = 1;
     e.life.halted_by_error = true;

@@ -339,7 +339,7 @@ int Draw::Pad() {
   const int64_t left = Held(x), top = Held(y0), right = Held(x1), bottom = Held(y1);
   const int64_t w = int64_t(src.width) + left + right, h = int64_t(src.height) + top + bottom;
   if (w <= 0 || h <= 0) {
-    e.host->ShowMessageBox("", "リサイズ後のサイズが不正です。", {{1, "OK", true, true, true}},
+    e.host->dialogs().ShowMessageBox("", "リサイズ後のサイズが不正です。", {{1, "OK", true, true, true}},
                            MessageBoxIcon::None);
     return -1;
   }

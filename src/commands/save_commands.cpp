@@ -192,7 +192,7 @@ int SaveDataCommand(Engine& e) {
       std::vector<uint8_t> block = EncodeLayerBlock(r);
       payload = EncodeLayerPayload(block.data(), r.pixels.bytes(), uint32_t(r.width), uint32_t(r.height));
       if (!MakeRecord(kRecordLayer, payload, staged))
-        e.host->ShowMessageBox("", "Compress Error.", {{1, "OK", true, true, true}});
+        e.host->dialogs().ShowMessageBox("", "Compress Error.", {{1, "OK", true, true, true}});
       payload.clear();
     } else if (var) {
       VariableRecord* v = FindVariable(e, var->variable);
@@ -204,7 +204,7 @@ int SaveDataCommand(Engine& e) {
       payload = EncodeVariablePayload(CaptureVariable(e, *v, var->variable, var->element, whole));
     }
     if (!layer && !MakeRecord(kRecordVariable, payload, staged))
-      e.host->ShowMessageBox("", "Compress Error.", {{1, "OK", true, true, true}});
+      e.host->dialogs().ShowMessageBox("", "Compress Error.", {{1, "OK", true, true, true}});
   }
   if (has_file) return WriteStaged(e, command, name);
   return 0;
@@ -232,11 +232,11 @@ int LoadDataCommand(Engine& e) {
   std::vector<uint8_t> payload;
   SlotReadError r = ReadSlot(file, index + 1, kind, payload);
   if (r == SlotReadError::OutOfMemory) {
-    e.host->ShowMessageBox("", "[Load]メモリ不足エラーです。", {{1, "OK", true, true, true}});
+    e.host->dialogs().ShowMessageBox("", "[Load]メモリ不足エラーです。", {{1, "OK", true, true, true}});
     return -1;
   }
   if (r == SlotReadError::Inflate) {
-    e.host->ShowMessageBox("", "Load Error.", {{1, "OK", true, true, true}});
+    e.host->dialogs().ShowMessageBox("", "Load Error.", {{1, "OK", true, true, true}});
     return -1;
   }
   if (r != SlotReadError::None) {

@@ -124,7 +124,7 @@ int FrameRateCommand(Engine& e) {
     c.drawn_fps = c.drawn_this_second;
     c.ticks_this_second = 0;
     c.drawn_this_second = 0;
-    c.last = e.host->NowMs();
+    c.last = e.host->clock().NowMs();
   }
   if (const ArgSlot* a = FindArg(e, 1)) c.frame_skip = uint8_t(a->value);
   return 0;

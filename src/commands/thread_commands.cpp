@@ -201,7 +201,7 @@ int TimerControlCommand(Engine& e) {
     const ArgSlot* a = FindArg(e, 2 + k);
     if (!a) continue;
     uint8_t want = uint8_t(a->value);
-    uint32_t now = e.host->NowMs();
+    uint32_t now = e.host->clock().NowMs();
     if (l.play_clock_running[k] == 1 && want == 0) {
       l.play_clock_running[k] = 0;
       e.vm.play_clock_stop[k] = now;

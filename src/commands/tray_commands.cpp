@@ -45,7 +45,7 @@ int TrayIconCommand(Engine& e) {
     const LayerRecord& r = *node->record;
     const bool has_pixels = r.pixels && r.pixels.size >= size_t(4) * kTrayIconSide * kTrayIconSide;
     if (r.width != kTrayIconSide || r.height != kTrayIconSide || !has_pixels) {
-      e.host->ShowMessageBox("", "ICON ERR.\r\nレイヤサイズが 16x16 ではありません。", {{1, "OK", true, true, true}},
+      e.host->dialogs().ShowMessageBox("", "ICON ERR.\r\nレイヤサイズが 16x16 ではありません。", {{1, "OK", true, true, true}},
                              MessageBoxIcon::Warning);
       t.icon.clear();  // the program's own icon
     } else {

@@ -40,7 +40,7 @@ void RecordText(Engine& e, const uint8_t* rec, char* buf) {
 }
 
 void ShowNotice(Engine& e, const char* utf8) {
-  e.host->ShowMessageBox(SjisToUtf8Lossy(e.config.window_title), utf8, {{1, "OK", true, true}},
+  e.host->dialogs().ShowMessageBox(SjisToUtf8Lossy(e.config.window_title), utf8, {{1, "OK", true, true}},
                          MessageBoxIcon::Warning);
 }
 

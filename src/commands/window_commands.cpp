@@ -65,7 +65,7 @@ void ChangeLogicalSize(Engine& e, int index) {
   w.logical_width = int32_t(std::clamp<int64_t>(ArgInt(e, kWidth, w.logical_width), 1, 8192));
   w.logical_height = int32_t(std::clamp<int64_t>(ArgInt(e, kHeight, w.logical_height), 1, 8192));
   if (index == 0) SetMainClientSize(e, w.logical_width, w.logical_height);
-  else e.host->ResizeClientOf(index, w.logical_width, w.logical_height);
+  else e.host->windows().ResizeClientOf(index, w.logical_width, w.logical_height);
   RedrawWindow(e, index);
 }
 
@@ -123,35 +123,35 @@ int WindowCommand(Engine& e) {
     if (ArgGiven(e, kTitle)) {
       const std::string_view t = ArgText(e, kTitle);
       r.title = t.empty() ? " " : std::string(t);
-      e.host->SetTitleOf(index, SjisToUtf8Lossy(r.title));
+      e.host->windows().SetTitleOf(index, SjisToUtf8Lossy(r.title));
     }
     if (ArgGiven(e, kWidth) || ArgGiven(e, kHeight)) ChangeLogicalSize(e, index);
   }
   if (ArgGiven(e, kOpacity)) r.opacity = ArgInt(e, kOpacity);
   if (ArgGiven(e, kVisible)) {
     r.visible = int32_t(std::clamp<int64_t>(ArgInt(e, kVisible), 0, INT32_MAX));
-    e.host->ShowWindowOf(index, r.visible >= 1);
+    e.host->windows().ShowWindowOf(index, r.visible >= 1);
     if (r.visible) RedrawWindow(e, index);
   }
   if (ArgGiven(e, kX) || ArgGiven(e, kY)) {
-    WindowFacts f = e.host->GetWindowFacts(index);
+    WindowFacts f = e.host->windows().GetWindowFacts(index);
     r.x = int32_t(std::clamp<int64_t>(ArgInt(e, kX, f.x), INT32_MIN / 2, INT32_MAX / 2));
     r.y = int32_t(std::clamp<int64_t>(ArgInt(e, kY, f.y), INT32_MIN / 2, INT32_MAX / 2));
-    if (!(index == 0 && d.full_screen)) e.host->MoveWindowOf(index, r.x, r.y);
+    if (!(index == 0 && d.full_screen)) e.host->windows().MoveWindowOf(index, r.x, r.y);
   }
   if (ArgGiven(e, kZOrder)) {
     static constexpr WindowOrder kOrders[] = {WindowOrder::Top, WindowOrder::Topmost, WindowOrder::Bottom,
                                               WindowOrder::BehindMain};
     const int64_t z = ArgInt(e, kZOrder);
     r.topmost = z == 1;
-    e.host->SetWindowOrder(index, kOrders[z]);
+    e.host->windows().SetWindowOrder(index, kOrders[z]);
   }
   if (ArgGiven(e, kClientWidth)) ChangeClientSize(e, index, kClientWidth);
   if (ArgGiven(e, kClientHeight)) ChangeClientSize(e, index, kClientHeight);
-  if (ArgInt(e, kForeground, 0) == 1) e.host->RaiseWindowOf(index);
+  if (ArgInt(e, kForeground, 0) == 1) e.host->windows().RaiseWindowOf(index);
   if (ArgGiven(e, kMaximiseBox) && !(index == 0 && d.full_screen)) {
     r.maximise_box = ArgInt(e, kMaximiseBox) != 0;
-    e.host->SetWindowFrame(index, index == 0 && e.config.resizable_frame, r.maximise_box);
+    e.host->windows().SetWindowFrame(index, index == 0 && e.config.resizable_frame, r.maximise_box);
   }
   if (ArgGiven(e, kFullScreen) && index == 0) {
     if (SetFullScreen(e, ArgInt(e, kFullScreen) != 0 ? 1 : 0) == 1) RedrawWindow(e, 0);
@@ -159,19 +159,19 @@ int WindowCommand(Engine& e) {
   }
   if (ArgGiven(e, kMinimise)) {
     if (ArgInt(e, kMinimise) == 1) {
-      e.host->SetWindowShow(index, WindowShow::Minimise);
-      e.host->ShowWindowOf(index, false);
+      e.host->windows().SetWindowShow(index, WindowShow::Minimise);
+      e.host->windows().ShowWindowOf(index, false);
       r.minimised = 1;
     } else {
-      e.host->ShowWindowOf(index, r.visible >= 1 || index == 0);
-      e.host->SetWindowShow(index, WindowShow::Restore);
+      e.host->windows().ShowWindowOf(index, r.visible >= 1 || index == 0);
+      e.host->windows().SetWindowShow(index, WindowShow::Restore);
       r.minimised = 0;
       RedrawWindow(e, index);
     }
   }
   if (ArgGiven(e, kToggleMaximise) && !(index == 0 && d.full_screen)) {
-    const bool maximised = index == 0 ? d.maximised != 0 : e.host->GetWindowFacts(index).maximised;
-    e.host->SetWindowShow(index, maximised ? WindowShow::Restore : WindowShow::Maximise);
+    const bool maximised = index == 0 ? d.maximised != 0 : e.host->windows().GetWindowFacts(index).maximised;
+    e.host->windows().SetWindowShow(index, maximised ? WindowShow::Restore : WindowShow::Maximise);
   }
   if (ArgGiven(e, kMaximiseAllowed)) w.maximise_allowed = ArgInt(e, kMaximiseAllowed) != 0;
   if (ArgGiven(e, kMinimiseAllowed)) w.minimise_allowed = ArgInt(e, kMinimiseAllowed) != 0;
@@ -179,7 +179,7 @@ int WindowCommand(Engine& e) {
   if (ArgGiven(e, kFlashCount)) {
     r.flash_count = int32_t(std::clamp<int64_t>(ArgInt(e, kFlashCount), 0, INT32_MAX));
     r.flash_interval_ms = int32_t(std::clamp<int64_t>(ArgInt(e, kFlashInterval, 0), 0, INT32_MAX));
-    e.host->FlashWindowOf(index, r.flash_count, r.flash_interval_ms);
+    e.host->windows().FlashWindowOf(index, r.flash_count, r.flash_interval_ms);
   }
   if (root) SetWindowRoot(e, index, root);
   if (ArgGiven(e, kMenu)) {
@@ -190,7 +190,7 @@ int WindowCommand(Engine& e) {
   if (ArgGiven(e, kShape)) {
     if (!shape) {
       r.shape_layer.clear();
-      e.host->SetWindowShape(index, 0, 0, {});
+      e.host->windows().SetWindowShape(index, 0, 0, {});
     } else if (ApplyWindowShape(e, index, *shape->record)) {
       r.shape_layer = shape_path;
     } else {
@@ -200,7 +200,7 @@ int WindowCommand(Engine& e) {
   if (ArgGiven(e, kDrag)) r.drag_layer = drag_path;
   if (ArgGiven(e, kResizable) && index == 0 && !d.full_screen) {
     e.config.resizable_frame = ArgInt(e, kResizable) != 0;
-    e.host->SetWindowFrame(0, e.config.resizable_frame, r.maximise_box);
+    e.host->windows().SetWindowFrame(0, e.config.resizable_frame, r.maximise_box);
     RedrawWindow(e, 0);
   }
   return 0;
@@ -216,7 +216,7 @@ int WindowHideCommand(Engine& e) {
   }
   if (e.windows.windows[index].exists != 1) return 0;
   e.display.windows[index].visible = 0;
-  e.host->ShowWindowOf(index, false);
+  e.host->windows().ShowWindowOf(index, false);
   return 0;
 }
 
@@ -243,7 +243,7 @@ int WindowInfoCommand(Engine& e) {
   }
   int64_t value = 0;
   if (w.exists == 1) {
-    const WindowFacts f = e.host->GetWindowFacts(index);
+    const WindowFacts f = e.host->windows().GetWindowFacts(index);
     switch (selector) {
       case 2: value = 1; break;
       case 3: value = r.opacity; break;

@@ -36,9 +36,9 @@ std::string EditableSourcePath(const Engine& e) {
 void OpenEditor(Engine& e) {
   std::string path = EditableSourcePath(e);
   if (path.empty()) return;
-  std::string program = e.host->FindAssociatedProgram(path);
+  std::string program = e.host->desktop().FindAssociatedProgram(path);
   if (program.empty()) {
-    e.host->OpenWithDefaultProgram(path);
+    e.host->desktop().OpenWithDefaultProgram(path);
     return;
   }
   // Desktop entries name the program ("org.gnome.gedit.desktop"); map them to the command.
@@ -52,7 +52,7 @@ void OpenEditor(Engine& e) {
   if (params == " " + path) {
     // An editor we do not know: hand it the file alone.
     argv.push_back(path);
-    if (!e.host->StartProcess(argv)) e.host->OpenWithDefaultProgram(path);
+    if (!e.host->desktop().StartProcess(argv)) e.host->desktop().OpenWithDefaultProgram(path);
     return;
   }
   std::string cur;
@@ -68,13 +68,13 @@ void OpenEditor(Engine& e) {
     cur += c;
   }
   if (any || !cur.empty()) argv.push_back(cur);
-  if (!e.host->StartProcess(argv)) e.host->OpenWithDefaultProgram(path);
+  if (!e.host->desktop().StartProcess(argv)) e.host->desktop().OpenWithDefaultProgram(path);
 }
 
 void ShowErrorDialog(Engine& e, const std::string& text, const char* caption) {
   if (e.errors.dialog_shown) return;
   e.errors.dialog_shown = true;
-  e.host->ShowCursor(true);
+  e.host->cursors().ShowCursor(true);
   std::vector<MessageBoxButton> buttons;
   // Nobody sits at a headless run: its default answer must never start an editor.
   const bool offer_edit = e.config.debug_mode && !e.host->IsHeadless();
@@ -89,7 +89,7 @@ void ShowErrorDialog(Engine& e, const std::string& text, const char* caption) {
   // is open, the dialog's default is Exit: a host that cannot show the dialog answers with the
   // default, and must not start the editor again and again.
   for (int rounds = 0; rounds < 16; ++rounds) {
-    int id = e.host->ShowMessageBox(caption, utf8, buttons, MessageBoxIcon::Error);
+    int id = e.host->dialogs().ShowMessageBox(caption, utf8, buttons, MessageBoxIcon::Error);
     if (id != kButtonEdit) break;
     OpenEditor(e);
     for (MessageBoxButton& b : buttons) b.is_default = b.id == kButtonExit;

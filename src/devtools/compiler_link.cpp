@@ -30,7 +30,7 @@ void SetWord(uint8_t* block, size_t at, uint32_t v) {
 void Pause10Ms() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
 
 void ShowLinkMessage(Engine& e, const char* utf8) {
-  e.host->ShowMessageBox("VEL-TAN", utf8, {{1, "OK", true, true, true}}, MessageBoxIcon::Error);
+  e.host->dialogs().ShowMessageBox("VEL-TAN", utf8, {{1, "OK", true, true, true}}, MessageBoxIcon::Error);
 }
 
 // Indexes the file section's records into the compiler memory; stops at a damaged record.

@@ -47,19 +47,19 @@ void RedrawWindow(Engine& e, int window) {
 void RefreshMonitors(Engine& e) {
   DisplayState& d = e.display;
   d.monitors.clear();
-  for (const MonitorInfo& m : e.host->ListMonitors()) {
+  for (const MonitorInfo& m : e.host->windows().ListMonitors()) {
     if (d.monitors.size() >= 16) break;
     d.monitors.push_back({m.x, m.y, m.width, m.height});
   }
   if (d.monitors.empty()) {
-    DesktopInfo desk = e.host->GetDesktopInfo();
+    DesktopInfo desk = e.host->windows().GetDesktopInfo();
     d.monitors.push_back({0, 0, desk.width, desk.height});
   }
 }
 
 int MonitorOfWindow(Engine& e, int window) {
   const DisplayState& d = e.display;
-  int index = e.host->MonitorOfWindow(window);
+  int index = e.host->windows().MonitorOfWindow(window);
   auto has_size = [&](int i) {
     return i >= 0 && i < int(d.monitors.size()) && d.monitors[size_t(i)].width > 0 && d.monitors[size_t(i)].height > 0;
   };
@@ -83,7 +83,7 @@ static void AdoptMonitor(Engine& e) {
 void StartDisplay(Engine& e) {
   DisplayState& d = e.display;
   const WindowState& w = e.windows.windows[0];
-  DesktopInfo desk = e.host->GetDesktopInfo();
+  DesktopInfo desk = e.host->windows().GetDesktopInfo();
   d.desktop_width = desk.width;
   d.desktop_height = desk.height;
   d.desktop_bits = desk.bits_per_pixel;
@@ -97,12 +97,12 @@ void StartDisplay(Engine& e) {
   d.client_height = d.scaled_height = s.height;
   d.scale_kind = s.kind;
   if (s.width != w.logical_width || s.height != w.logical_height) {
-    e.host->ResizeClientOf(0, s.width, s.height);
+    e.host->windows().ResizeClientOf(0, s.width, s.height);
     d.expected_width = s.width;
     d.expected_height = s.height;
   }
   ClientLimits l = ClientLimitsFor(w.logical_width, w.logical_height, d.desktop_width, d.desktop_height);
-  e.host->SetClientSizeLimits(0, l.min_width, l.min_height, l.max_width, l.max_height);
+  e.host->windows().SetClientSizeLimits(0, l.min_width, l.min_height, l.max_width, l.max_height);
   d.started = true;
   PlacePicture(e);
 }
@@ -148,7 +148,7 @@ void SetMainClientSize(Engine& e, int32_t width, int32_t height) {
   SizeWithinDesktop(w.logical_width, w.logical_height, std::max(width, 1), std::max(height, 1), d.desktop_width,
                     d.desktop_height, cw, ch);
   if (!d.full_screen && !d.maximised) {
-    e.host->ResizeClientOf(0, cw, ch);
+    e.host->windows().ResizeClientOf(0, cw, ch);
     d.expected_width = cw;
     d.expected_height = ch;
     d.client_width = cw;

@@ -22,7 +22,7 @@ void BackToWindowValues(Engine& e) {
 
 void CentreCursor(Engine& e) {
   const DisplayState& d = e.display;
-  e.host->WarpCursor(0, d.client_width / 2, d.client_height / 2);
+  e.host->cursors().WarpCursor(0, d.client_width / 2, d.client_height / 2);
 }
 
 int EnterFullScreen(Engine& e) {
@@ -35,7 +35,7 @@ int EnterFullScreen(Engine& e) {
     d.desktop_height = d.monitors[size_t(d.monitor)].height;
   }
   // Where the window is now, so that leaving full screen puts it back there.
-  WindowFacts f = e.host->GetWindowFacts(0);
+  WindowFacts f = e.host->windows().GetWindowFacts(0);
   d.saved_window_x = f.x;
   d.saved_window_y = f.y;
   d.saved_client_width = d.client_width;
@@ -43,7 +43,7 @@ int EnterFullScreen(Engine& e) {
   d.saved_scaled_width = d.scaled_width;
   d.saved_scaled_height = d.scaled_height;
 
-  std::vector<DisplayMode> listed = e.host->ListDisplayModes(d.monitor);
+  std::vector<DisplayMode> listed = e.host->windows().ListDisplayModes(d.monitor);
   std::vector<ModeSize> modes;
   for (const DisplayMode& m : listed) modes.push_back({m.width, m.height, m.bits_per_pixel});
   ModeSize chosen{d.desktop_width, d.desktop_height, d.desktop_bits};
@@ -66,11 +66,11 @@ int EnterFullScreen(Engine& e) {
       char text[160];
       std::snprintf(text, sizeof text, "PC環境が %d x %d 解像度でのフルスクリーンに対応していません。", chosen.width,
                     chosen.height);
-      e.host->ShowMessageBox("", text, {{1, "OK", true, true, true}}, MessageBoxIcon::Warning);
+      e.host->dialogs().ShowMessageBox("", text, {{1, "OK", true, true, true}}, MessageBoxIcon::Warning);
       return -1;
     }
   }
-  if (!e.host->SetMainFullScreen(kind, mode)) {
+  if (!e.host->windows().SetMainFullScreen(kind, mode)) {
     ReportError(e, kErrFullScreenRefused, false);
     return -1;
   }
@@ -88,13 +88,13 @@ int EnterFullScreen(Engine& e) {
 
 void LeaveFullScreen(Engine& e) {
   DisplayState& d = e.display;
-  e.host->SetMainFullScreen(FullScreenKind::Windowed, {});
+  e.host->windows().SetMainFullScreen(FullScreenKind::Windowed, {});
   BackToWindowValues(e);
   // The window comes back with the size and place it had before.
-  e.host->ResizeClientOf(0, d.client_width, d.client_height);
+  e.host->windows().ResizeClientOf(0, d.client_width, d.client_height);
   d.expected_width = d.client_width;
   d.expected_height = d.client_height;
-  e.host->MoveWindowOf(0, d.saved_window_x, d.saved_window_y);
+  e.host->windows().MoveWindowOf(0, d.saved_window_x, d.saved_window_y);
   RefreshMonitors(e);
   d.monitor = MonitorOfWindow(e, 0);
   if (d.monitor < int(d.monitors.size()) && d.monitors[size_t(d.monitor)].width > 0) {

@@ -38,7 +38,7 @@ void MainResized(Engine& e, int32_t width, int32_t height) {
   if (cw != width || ch != height) {
     d.expected_width = cw;
     d.expected_height = ch;
-    e.host->ResizeClientOf(0, cw, ch);
+    e.host->windows().ResizeClientOf(0, cw, ch);
   }
 }
 
@@ -54,7 +54,7 @@ void MainMoved(Engine& e, int32_t x, int32_t y) {
     d.desktop_height = d.monitors[size_t(d.monitor)].height;
     const WindowState& w = e.windows.windows[0];
     ClientLimits l = ClientLimitsFor(w.logical_width, w.logical_height, d.desktop_width, d.desktop_height);
-    e.host->SetClientSizeLimits(0, l.min_width, l.min_height, l.max_width, l.max_height);
+    e.host->windows().SetClientSizeLimits(0, l.min_width, l.min_height, l.max_width, l.max_height);
   }
 }
 
@@ -63,8 +63,8 @@ void SubWindowClose(Engine& e, int index) {
   switch (w.close_mode) {
     case 0: e.windows.close_requested = 1; return;
     case 1: {
-      e.host->ShowCursor(true);
-      int id = e.host->ShowMessageBox(SjisToUtf8Lossy(e.display.windows[index].title), "終了します。よろしいですか？",
+      e.host->cursors().ShowCursor(true);
+      int id = e.host->dialogs().ShowMessageBox(SjisToUtf8Lossy(e.display.windows[index].title), "終了します。よろしいですか？",
                                       {{6, "はい(&Y)", true, false, true}, {7, "いいえ(&N)", false, true, true}},
                                       MessageBoxIcon::Information);
       if (id == 6) e.life.quit_flag = 1;
@@ -91,7 +91,7 @@ void SubWindowEvent(Engine& e, const HostEvent& ev) {
     case HostEvent::Type::Resized:
       // A sub-window keeps its logical size.
       if (ev.width != w.logical_width || ev.height != w.logical_height)
-        e.host->ResizeClientOf(i, w.logical_width, w.logical_height);
+        e.host->windows().ResizeClientOf(i, w.logical_width, w.logical_height);
       RedrawWindow(e, i);
       break;
     case HostEvent::Type::MouseMove:
@@ -159,7 +159,7 @@ void NoteDragPress(Engine& e, int window, int32_t x, int32_t y) {
 void UpdateDisplay(Engine& e) {
   DisplayState& d = e.display;
   if (d.drag_request >= 0) {
-    e.host->BeginWindowDrag(d.drag_request);
+    e.host->windows().BeginWindowDrag(d.drag_request);
     d.drag_request = -1;
   }
   if (d.windows[0].minimised) e.windows.windows[0].active = 0;

@@ -38,7 +38,7 @@ int OpenEngineWindow(Engine& e, int index, const std::string& title, int32_t wid
   spec.caption = true;
   spec.resizable = false;
   spec.visible = true;
-  if (!e.host->OpenSubWindow(index, spec)) {
+  if (!e.host->windows().OpenSubWindow(index, spec)) {
     std::fprintf(stderr, "veltan: window %d could not be made\n", index);
     return -1;
   }
@@ -48,7 +48,7 @@ int OpenEngineWindow(Engine& e, int index, const std::string& title, int32_t wid
   w.exists = 1;
   w.close_mode = 3;  // closing a sub-window closes only that window until a script says otherwise
   r.visible = 1;
-  WindowFacts f = e.host->GetWindowFacts(index);
+  WindowFacts f = e.host->windows().GetWindowFacts(index);
   r.x = f.x;
   r.y = f.y;
   const std::string name = "W" + std::to_string(index);
@@ -62,7 +62,7 @@ int OpenEngineWindow(Engine& e, int index, const std::string& title, int32_t wid
 void CloseEngineWindow(Engine& e, int index) {
   WindowState& w = e.windows.windows[index];
   if (index == 0 || w.exists != 1) return;
-  e.host->CloseSubWindow(index);
+  e.host->windows().CloseSubWindow(index);
   w.exists = 0;
   w.active = 0;
   e.display.windows[index].visible = 0;
@@ -93,7 +93,7 @@ bool ShapeRectsFromPixels(const uint8_t* bgra, int32_t width, int32_t height, st
 bool ApplyWindowShape(Engine& e, int index, const LayerRecord& layer) {
   std::vector<ShapeRect> rects;
   if (!layer.pixels || !ShapeRectsFromPixels(layer.pixels.bytes(), layer.width, layer.height, rects)) return false;
-  if (!e.host->SetWindowShape(index, layer.width, layer.height, rects)) {
+  if (!e.host->windows().SetWindowShape(index, layer.width, layer.height, rects)) {
     static bool said = false;  // once per process: the window system cannot shape windows
     if (!said) std::fprintf(stderr, "veltan: this display cannot shape windows; the window stays rectangular\n");
     said = true;

@@ -22,7 +22,7 @@ void MakeEmptyImage(Engine& e, DecodedImage& image) {
   image.has_alpha = 0;
   AllocatePixels(image, 1, 1);
   ReplaceTransparentPixels(image);
-  image.load_time = e.host->NowMs();
+  image.load_time = e.host->clock().NowMs();
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ int LoadImage(Engine& e, DecodedImage& image, const std::string& name) {
   file.data.shrink_to_fit();
   if (result != 0) return -1;
   ReplaceTransparentPixels(image);
-  image.load_time = e.host->NowMs();
+  image.load_time = e.host->clock().NowMs();
   return 0;
 }
 

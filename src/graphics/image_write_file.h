@@ -13,7 +13,7 @@ namespace vt {
 // fopen("wb"); on failure shows "File Create Error." and returns null.
 inline std::FILE* OpenImageOutput(Engine& e, const std::string& host_path) {
   std::FILE* f = std::fopen(host_path.c_str(), "wb");
-  if (!f) e.host->ShowMessageBox("", "File Create Error.", {{1, "OK", true, true}}, MessageBoxIcon::None);
+  if (!f) e.host->dialogs().ShowMessageBox("", "File Create Error.", {{1, "OK", true, true}}, MessageBoxIcon::None);
   return f;
 }
 

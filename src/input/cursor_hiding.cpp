@@ -9,7 +9,7 @@ void UpdateCursorHiding(Engine& e) {
   InputState& in = e.input;
   WindowState& w = e.windows.windows[0];
   if (w.cursor_hide) {
-    const uint32_t now = e.host->NowMs();
+    const uint32_t now = e.host->clock().NowMs();
     const KeySlot* k = in.keys;
     if (!w.cursor_hidden_armed && k[kSlotAnyKey].counter > 0) {
       w.cursor_hidden_armed = 1;
@@ -30,10 +30,10 @@ void UpdateCursorHiding(Engine& e) {
   }
   // Showing wins when both were asked for in one frame: the mouse was used last.
   if (in.show_cursor_request) {
-    e.host->ShowCursor(true);
+    e.host->cursors().ShowCursor(true);
     in.cursor_shown = true;
   } else if (in.hide_cursor_request) {
-    e.host->ShowCursor(false);
+    e.host->cursors().ShowCursor(false);
     in.cursor_shown = false;
   }
   in.show_cursor_request = in.hide_cursor_request = false;

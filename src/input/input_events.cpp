@@ -83,12 +83,12 @@ void SetMouseInput(Engine& e, bool enabled) {
 void BeginTextEntry(Engine& e) {
   e.input.text_entry_active = true;
   e.input.text_entry.clear();
-  e.host->SetTextInput(true);
+  e.host->windows().SetTextInput(true);
 }
 
 void EndTextEntry(Engine& e) {
   e.input.text_entry_active = false;
-  e.host->SetTextInput(false);
+  e.host->windows().SetTextInput(false);
 }
 
 std::string TakeTextEntry(Engine& e) {

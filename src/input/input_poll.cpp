@@ -29,7 +29,7 @@ PictureArea MainPictureArea(Engine& e) {
   const WindowState& w = e.windows.windows[0];
   const PresentState& p = e.present;
   int32_t ow = 0, oh = 0;
-  e.host->GetOutputSize(ow, oh);
+  e.host->presenter().GetOutputSize(ow, oh);
   // The picture is the logical-size part of the quad presentation draws.
   QuadPlacement q = PlaceQuad(p, w.logical_width, w.logical_height, w.logical_width, w.logical_height, ow, oh);
   PictureArea a;

@@ -10,7 +10,7 @@
 namespace vt {
 
 int InitJoysticks(Engine& e) {
-  const int found = std::clamp(e.host->OpenJoysticks(), 0, kMaxJoysticks);
+  const int found = std::clamp(e.host->windows().OpenJoysticks(), 0, kMaxJoysticks);
   e.input.joystick_count = std::max(e.input.joystick_count, found);
   return found > 0 ? 1 : 0;
 }

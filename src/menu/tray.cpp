@@ -21,7 +21,7 @@ TrayIcon* Service(Engine& e) {
   if (!t.service_opened) {
     t.service_opened = true;
     std::string why;
-    std::unique_ptr<TrayIcon> icon = e.host->OpenTrayIcon(why);
+    std::unique_ptr<TrayIcon> icon = e.host->tray().OpenTrayIcon(why);
     t.service = std::move(icon);
     if (!t.service && !e.host->IsHeadless() && !t.said_unavailable) {
       t.said_unavailable = true;
@@ -72,7 +72,7 @@ std::vector<HostEvent> TakeTrayClicks(Engine& e) {
 }
 
 void HandleTrayClick(Engine& e, const HostEvent& ev) {
-  e.host->RaiseMainWindow();
+  e.host->windows().RaiseMainWindow();
   if (ev.button == 2 && !e.tray.menu_path.empty()) RequestPopupMenu(e, e.tray.menu_path, kTrayMenuSet);
 }
 

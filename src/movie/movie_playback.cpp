@@ -83,7 +83,7 @@ void RefillSound(MovieState& m, bool wait, int64_t clock_ms) {
 int64_t MovieClock(Engine& e) {
   MovieState& m = e.movie;
   if (m.buffer) return m.played_frames * 1000 / m.rate;
-  return int64_t(uint32_t(e.host->NowMs() - m.start_ms));
+  return int64_t(uint32_t(e.host->clock().NowMs() - m.start_ms));
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ MovieRect MovieOutputRect(const Engine& e) {
   const WindowState& w = e.windows.windows[0];
   const int32_t lw = std::max(1, w.logical_width), lh = std::max(1, w.logical_height);
   int32_t ow = 0, oh = 0;
-  e.host->GetOutputSize(ow, oh);
+  e.host->presenter().GetOutputSize(ow, oh);
   // Where the screen image lies on the window and how large it is drawn.
   const QuadPlacement q = PlaceQuad(e.present, lw, lh, lw, lh, ow, oh);
   const int64_t sw = int64_t(q.w), sh = int64_t(q.h);
@@ -129,7 +129,7 @@ std::string StartMovie(Engine& e, const std::string& host_path) {
   if (!player->Start(host_path, options, error)) return error;
   m.player = std::move(player);
   m.shown = MoviePicture{};
-  m.start_ms = e.host->NowMs();
+  m.start_ms = e.host->clock().NowMs();
   m.played_frames = m.written_frames = 0;
   m.last_cursor = 0;
   if (device && m.player->info().has_audio) {

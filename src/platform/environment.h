@@ -1,7 +1,7 @@
 // What the machine reports about itself for the environment report: processor, memory, user
 // rights, graphics version, displays and their modes, sound devices. Filled by
-// Host::QueryEnvironment (the processor, memory and user facts by the POSIX part shared by every
-// host, the devices by the SDL host). Texts are UTF-8.
+// Desktop::QueryEnvironment (the processor, memory and user facts by the POSIX desktop shared by
+// every host, the devices by the SDL host's). Texts are UTF-8.
 #pragma once
 #include <cstdint>
 #include <string>

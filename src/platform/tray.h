@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/tray_service.h"
+
 namespace vt {
 
 struct TrayIconContent {
@@ -40,5 +42,8 @@ class TrayIcon {
 // The status-notifier icon on the bus at `bus_address` ("" the session bus). Null when that
 // bus cannot be reached; `why` then says why.
 std::unique_ptr<TrayIcon> CreateStatusNotifierIcon(const std::string& bus_address, std::string& why);
+
+// The tray service whose icons are status-notifier items on the session bus (the SDL host's).
+std::unique_ptr<TrayService> CreateStatusNotifierTray();
 
 }  // namespace vt

@@ -15,7 +15,7 @@ namespace {
 const char kDefaultCaption[] = "エラー";
 
 void Tell(Engine& e, const char* caption, const char* text) {
-  e.host->ShowMessageBox(caption, text, {{1, "OK", true, true, true}}, MessageBoxIcon::Warning);
+  e.host->dialogs().ShowMessageBox(caption, text, {{1, "OK", true, true, true}}, MessageBoxIcon::Warning);
 }
 
 const char kNoShaderModel[] =
@@ -44,19 +44,19 @@ void TellInitFailure(Engine& e, GpuResult r) {
 
 // Makes the GPU objects; on failure tells why, releases what was made and returns false.
 bool StartGpu(Engine& e) {
-  GpuResult r = e.host->GpuInit(ConfiguredFilter(e));
+  GpuResult r = e.host->presenter().GpuInit(ConfiguredFilter(e));
   if (r == GpuResult::Ok) {
     e.present.capability_checked = true;
     return true;
   }
   TellInitFailure(e, r);
-  e.host->GpuRelease();
+  e.host->presenter().GpuRelease();
   return false;
 }
 
 // Rebuilds the GPU objects after a display change or a lost context. False after falling back.
 bool RebuildGpu(Engine& e) {
-  e.host->GpuRelease();
+  e.host->presenter().GpuRelease();
   if (StartGpu(e)) return true;
   FallBackToProcessor(e);
   Tell(e, "", "GPU描画が出来ませんでした。CPU描画に移行します。");
@@ -70,7 +70,7 @@ GpuFilter ConfiguredFilter(const Engine& e) {
 }
 
 void FallBackToProcessor(Engine& e) {
-  if (e.present.gpu_active) e.host->GpuRelease();
+  if (e.present.gpu_active) e.host->presenter().GpuRelease();
   e.present.gpu_active = false;
   e.config.gpu_rendering = 0;
   e.config.smooth_scaling = 1;
@@ -117,7 +117,7 @@ int InitPresentation(Engine& e) {
 }
 
 void ShutdownPresentation(Engine& e) {
-  if (e.present.gpu_active) e.host->GpuRelease();
+  if (e.present.gpu_active) e.host->presenter().GpuRelease();
   e.present.gpu_active = false;
 }
 
@@ -135,7 +135,7 @@ int PresentFrameGpu(Engine& e, const ScreenFrame& frame) {
   g.texture_width = e.config.texture_width > 0 ? e.config.texture_width : FrameTextureSide(frame.width);
   g.texture_height = e.config.texture_height > 0 ? e.config.texture_height : FrameTextureSide(frame.height);
   int32_t ow = 0, oh = 0;
-  e.host->GetOutputSize(ow, oh);
+  e.host->presenter().GetOutputSize(ow, oh);
   QuadPlacement q = PlaceQuad(p, g.texture_width, g.texture_height, frame.width, frame.height, ow, oh);
   g.quad_x = q.x;
   g.quad_y = q.y;
@@ -144,11 +144,11 @@ int PresentFrameGpu(Engine& e, const ScreenFrame& frame) {
   g.draw = !p.movie_playing;
   g.first_row = std::clamp(frame.present_top, 0, frame.height);
   g.end_row = std::clamp(frame.present_top + frame.present_height, g.first_row, frame.height);
-  GpuResult r = e.host->GpuPresent(g);
+  GpuResult r = e.host->presenter().GpuPresent(g);
   if (r == GpuResult::NoContext) {
     // The context was lost: rebuild it once and try the frame again.
     if (!RebuildGpu(e)) return 0;
-    r = e.host->GpuPresent(g);
+    r = e.host->presenter().GpuPresent(g);
   }
   switch (r) {
     case GpuResult::Ok: return 0;
@@ -164,14 +164,14 @@ int PresentFrame(Engine& e, int window, const ScreenFrame* frame) {
   if (!drawable || !frame || !frame->visible) {
     if (p.shows_frame[window]) {
       p.shows_frame[window] = false;
-      if (drawable && window == 0) e.host->FillBlack();
+      if (drawable && window == 0) e.host->presenter().FillBlack();
     }
     return e.life.quit_flag;
   }
   if (!frame->changed) return e.life.quit_flag;
   p.shows_frame[window] = true;
   int32_t ow = 0, oh = 0;
-  e.host->GetOutputSize(ow, oh);
+  e.host->presenter().GetOutputSize(ow, oh);
   if (ow < 1 || oh < 1 || frame->present_width < 1 || frame->present_height < 1 || e.life.quit_flag)
     return e.life.quit_flag;
   if (window == 0 && p.gpu_active) {

@@ -26,7 +26,7 @@ void ScaleAndBlit(Engine& e, const ScreenFrame& f, Scaler scaler, int32_t out_w,
     ScaleNearest(buffer.data(), f.pixels, {0, 0, f.width - 1, f.height - 1}, f.width, f.height, out_w, out_h,
                  e.present.row_runner);
   }
-  e.host->BlitToWindow(buffer.data(), out_w, out_h, x, y);
+  e.host->presenter().BlitToWindow(buffer.data(), out_w, out_h, x, y);
 }
 
 // Copies the top-left w × h part of the image to (x, y) without scaling.
@@ -34,14 +34,14 @@ void BlitPart(Engine& e, const ScreenFrame& f, int32_t w, int32_t h, int32_t x, 
   w = std::min(w, f.width);
   h = std::min(h, f.height);
   if (w == f.width) {
-    e.host->BlitToWindow(f.pixels, w, h, x, y);
+    e.host->presenter().BlitToWindow(f.pixels, w, h, x, y);
     return;
   }
   std::vector<uint32_t>& buffer = e.present.scale_buffer;
   buffer.resize(size_t(w) * size_t(h));
   for (int32_t row = 0; row < h; ++row)
     std::copy_n(f.pixels + size_t(row) * size_t(f.width), w, buffer.begin() + long(row) * w);
-  e.host->BlitToWindow(buffer.data(), w, h, x, y);
+  e.host->presenter().BlitToWindow(buffer.data(), w, h, x, y);
 }
 
 }  // namespace
@@ -50,12 +50,12 @@ void PresentFrameCpu(Engine& e, int window, const ScreenFrame& f) {
   if (!f.pixels || f.width < 1 || f.height < 1) return;
   // A sub-window shows its screen image as it is.
   if (window != 0) {
-    e.host->PresentSubWindow(window, f.pixels, f.width, f.height);
+    e.host->presenter().PresentSubWindow(window, f.pixels, f.width, f.height);
     return;
   }
   PresentState& p = e.present;
   int32_t ow = 0, oh = 0;
-  e.host->GetOutputSize(ow, oh);
+  e.host->presenter().GetOutputSize(ow, oh);
   const bool smooth = e.config.smooth_scaling != 0;
   if (p.picture_placed && p.client_width > 0 && p.client_height > 0) {
     // The picture where the display code placed it, black borders around it.
@@ -63,7 +63,7 @@ void PresentFrameCpu(Engine& e, int window, const ScreenFrame& f) {
     const int32_t x = int32_t(std::lround(p.picture_x * sx)), y = int32_t(std::lround(p.picture_y * sy));
     const int32_t w = std::max<int32_t>(1, int32_t(std::lround(p.picture_width * sx)));
     const int32_t h = std::max<int32_t>(1, int32_t(std::lround(p.picture_height * sy)));
-    if (p.letterbox_stale) e.host->FillBlack();
+    if (p.letterbox_stale) e.host->presenter().FillBlack();
     p.letterbox_stale = false;
     if (w == f.width && h == f.height) BlitPart(e, f, w, h, x, y);
     else ScaleAndBlit(e, f, smooth ? Scaler::Bilinear : Scaler::Nearest, w, h, x, y);

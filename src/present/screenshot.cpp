@@ -20,7 +20,7 @@ bool WriteScreenshot(Engine& e, const std::string& host_path) {
     pixels = frame.pixels;
     w = frame.width;
     h = frame.height;
-  } else if (e.host->ReadBackWindow(window, w, h) && !window.empty()) {
+  } else if (e.host->presenter().ReadBackWindow(window, w, h) && !window.empty()) {
     pixels = window.data();
   }
   if (!pixels || w < 1 || h < 1) {

@@ -70,7 +70,7 @@ int ParseProjectConfig(const uint8_t* data, size_t size, int desktop_width, int 
 int LoadProjectConfig(Engine& e) {
   ResourceFile file;
   if (OpenResource(e, file, "vtbin\\vtcfg.vbn", true) != 0) return -1;
-  DesktopInfo d = e.host->GetDesktopInfo();
+  DesktopInfo d = e.host->windows().GetDesktopInfo();
   int code = ParseProjectConfig(file.data.data(), file.data.size(), d.width, d.height, e.config);
   if (code != 0) {
     ReportErrorPlain(e, code, true);

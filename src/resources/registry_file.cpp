@@ -297,7 +297,7 @@ void EnsureRegistryLoaded(Engine& e) {
   std::string game = e.resources.base_folder;
   if (!game.empty() && game.back() != '/') game += '/';
   paths.push_back(game + kRegistryFileName);
-  std::string config = e.host->GetUserFolders().config;
+  std::string config = e.host->desktop().GetUserFolders().config;
   if (!config.empty()) paths.push_back(config + "/veltan/" + kRegistryFileName);
   for (const std::string& p : paths) {
     std::vector<uint8_t> bytes;

@@ -56,7 +56,7 @@ void ThreadMain(Engine* e) {
 void PumpSound(Engine& e) {
   SoundState& s = e.sound;
   if (!s.started || s.threaded || s.thread_ended) return;
-  const uint32_t now = e.host->NowMs();
+  const uint32_t now = e.host->clock().NowMs();
   // After a long jump of the clock the missed ticks are not replayed one by one.
   if (int32_t(now - s.next_tick) > 1000) s.next_tick = now;
   std::lock_guard<std::mutex> lock(s.lock);
@@ -75,7 +75,7 @@ void PumpSound(Engine& e) {
 
 // Sleeps one millisecond outside the lock; headless hosts run the tick that falls due.
 void SleepOne(Engine& e) {
-  e.host->SleepMs(1);
+  e.host->clock().SleepMs(1);
   PumpSound(e);
 }
 
@@ -110,7 +110,7 @@ void OpenSound(Engine& e) {
   if (!e.config.sound_output) return;
   AudioDeviceOptions options;
   options.capture_path = e.options.audio_capture;
-  e.sound.device = e.host->OpenAudioDevice(options);
+  e.sound.device = e.host->audio().OpenAudioDevice(options);
   if (!e.sound.device) {
     std::fprintf(stderr, "veltan: no audio output device; running without sound\n");
     e.config.sound_output = 0;
@@ -124,7 +124,7 @@ void StartSound(Engine& e) {
   s.stop = false;
   s.thread_ended = false;
   s.threaded = !e.host->IsHeadless();
-  s.next_tick = e.host->NowMs();
+  s.next_tick = e.host->clock().NowMs();
   if (s.threaded) s.thread = std::thread(ThreadMain, &e);
   // The root channel loops the silent clip at a level of 2 for the whole run.
   SoundNode* root = e.graphics.sounds.root;
@@ -178,7 +178,7 @@ void ServiceSound(Engine& e) {
   if (failure && !s.failure_reported) {
     // The sound thread stopped: say why and end the run, as any halting error does.
     s.failure_reported = true;
-    e.host->ShowMessageBox("DEBUG Message", SjisToUtf8Lossy(SoundFailureMessage(failure)),
+    e.host->dialogs().ShowMessageBox("DEBUG Message", SjisToUtf8Lossy(SoundFailureMessage(failure)),
                            {{1, "OK", true, true, true}}, MessageBoxIcon::None);
     e.life.halted_by_error = true;
     e.life.quit_flag = 1;

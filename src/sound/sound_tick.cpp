@@ -14,7 +14,7 @@ namespace vt {
 namespace {
 
 uint32_t Now(Engine& e) {
-  return std::max<uint32_t>(e.sound.tick_clock ? e.sound.tick_clock : e.host->NowMs(), 1);
+  return std::max<uint32_t>(e.sound.tick_clock ? e.sound.tick_clock : e.host->clock().NowMs(), 1);
 }
 
 template <class F>

@@ -142,7 +142,7 @@ void TypewriterStep(Engine& e) {
   // Without a bound layer the queue still runs its timing and click waits, drawing nothing, so
   // a thread never waits for a window that cannot show anything.
   const int32_t W = L ? L->record->width : 0, H = L ? L->record->height : 0;
-  const uint32_t now = e.host->NowMs();
+  const uint32_t now = e.host->clock().NowMs();
   while (m.code_index < m.code_count) {
     if (m.reset_timer) {
       m.reset_timer = 0;

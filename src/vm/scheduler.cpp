@@ -21,8 +21,8 @@ constexpr int kMaxPassesPerFrame = 256;
 void CheckCorners(Engine& e) {
   VmState& vm = e.vm;
   int x = 0, y = 0;
-  e.host->GetGlobalCursor(x, y);
-  DesktopInfo d = e.host->GetDesktopInfo();
+  e.host->cursors().GetGlobalCursor(x, y);
+  DesktopInfo d = e.host->windows().GetDesktopInfo();
   if (x <= 8 && y <= 8) vm.corner_flags |= 1;
   if (x <= 8 && y >= d.height - 9) vm.corner_flags |= 2;
   if (x >= d.width - 9 && y <= 8) vm.corner_flags |= 4;
@@ -30,7 +30,7 @@ void CheckCorners(Engine& e) {
   if (vm.corner_flags != 15) return;
   vm.corner_flags = 0;
   constexpr int kYes = 6, kNo = 7;
-  int answer = e.host->ShowMessageBox(
+  int answer = e.host->dialogs().ShowMessageBox(
       "[デバッグ機能]", "マウスによる画面四隅への移動を検出しました。\n\n強制的に終了します。よろしいですか？",
       {{kYes, "はい(&Y)", true, false}, {kNo, "いいえ(&N)", false, true}},
       MessageBoxIcon::Information);
@@ -55,7 +55,7 @@ void CheckWatchdog(Engine& e, const ThreadNode* n) {
   LifecycleState& l = e.life;
   int64_t limit = e.options.watchdog_ms;
   if (limit <= 0 || l.watchdog_reported) return;
-  uint64_t elapsed = e.host->RealMicros() - l.frame_start_real_us;
+  uint64_t elapsed = e.host->clock().RealMicros() - l.frame_start_real_us;
   if (elapsed < uint64_t(limit) * 1000) return;
   l.watchdog_reported = true;
   std::string file, where = "no script location";
@@ -84,7 +84,7 @@ void RunThread(Engine& e, ThreadNode* n, ScriptThread& t) {
   if (t.input_wait && vm.message_wait_hook) vm.message_wait_hook(e, t);
   if (t.input_wait) return;
   if (t.wait_frames != 0) --t.wait_frames;
-  if (t.wake_time != 0 && e.host->NowMs() >= t.wake_time) t.wake_time = 0;
+  if (t.wake_time != 0 && e.host->clock().NowMs() >= t.wake_time) t.wake_time = 0;
   if (t.wait_frames + t.wake_time != 0) return;
   vm.last_result = 0;
   if (e.life.quit_flag) return;
@@ -134,7 +134,7 @@ int RunScriptThreads(Engine& e) {
   VmState& vm = e.vm;
   if (e.life.quit_flag) return 1;
   if (!vm.threads.root) return 0;
-  e.life.frame_start_real_us = e.host->RealMicros();
+  e.life.frame_start_real_us = e.host->clock().RealMicros();
   e.life.watchdog_reported = false;
   int passes = 0;
   do {

@@ -73,7 +73,7 @@ int CallDepth(const ScriptThread* t) {
 }  // namespace
 
 uint32_t PlayClockReading(Engine& e, int k) {
-  uint32_t now = e.host->NowMs();
+  uint32_t now = e.host->clock().NowMs();
   uint32_t at = e.life.play_clock_running[k] ? now : e.vm.play_clock_stop[k];
   return at - e.life.play_clock_base[k];
 }
@@ -83,7 +83,7 @@ int64_t ReadSystemInt(Engine& e, int32_t n, int32_t i) {
   int d = CallDepth(t);
   switch (n) {
     case kSysTimer:
-      if (i == 0) return e.host->NowMs();
+      if (i == 0) return e.host->clock().NowMs();
       return (i >= 1 && i <= 4) ? PlayClockReading(e, i - 1) : 0;
     case kSysArgumentCount: return e.life.arg_count;
     case kSysDroppedCount: return int64_t(e.windows.dropped_files.size());
@@ -100,16 +100,16 @@ int64_t ReadSystemInt(Engine& e, int32_t n, int32_t i) {
     case kSysDate: return DateValue(e, i);
     case kSysOsVersion: return e.life.os_version_code;
     case kSysSoundOutput: return e.config.sound_output;
-    case kSysMemoryTotal: return int64_t(e.host->GetMemoryStatus().total_bytes);
-    case kSysMemoryLoad: return e.host->GetMemoryStatus().load_percent;
-    case kSysMemoryFree: return int64_t(e.host->GetMemoryStatus().available_bytes);
+    case kSysMemoryTotal: return int64_t(e.host->desktop().GetMemoryStatus().total_bytes);
+    case kSysMemoryLoad: return e.host->desktop().GetMemoryStatus().load_percent;
+    case kSysMemoryFree: return int64_t(e.host->desktop().GetMemoryStatus().available_bytes);
     case kSysReadOnlyFolder: return e.config.folder_read_only;
     case kSysDebugMode: return e.config.debug_mode;
     case kSysFrameCount: return int64_t(e.windows.tick_count);
     case kSysPassCount: return int64_t(e.vm.pass_counter);
-    case kSysDesktopDepth: return e.host->GetDesktopInfo().bits_per_pixel;
-    case kSysDesktopWidth: return e.host->GetDesktopInfo().width;
-    case kSysDesktopHeight: return e.host->GetDesktopInfo().height;
+    case kSysDesktopDepth: return e.host->windows().GetDesktopInfo().bits_per_pixel;
+    case kSysDesktopWidth: return e.host->windows().GetDesktopInfo().width;
+    case kSysDesktopHeight: return e.host->windows().GetDesktopInfo().height;
     case kSysMaximizeRequest: return e.windows.maximise_requested;
     case kSysMinimizeRequest: return e.windows.minimise_requested;
     case kSysCloseRequest: return e.windows.close_requested;

@@ -26,11 +26,11 @@ PaceResult PaceStep(FrameClock& c, uint32_t now) {
 
 int PaceFrame(Engine& e) {
   FrameClock& c = e.windows.clock;
-  uint32_t now = e.host->NowMs();
+  uint32_t now = e.host->clock().NowMs();
   PaceResult r = PaceStep(c, now);
-  if (r.sleep_ms) e.host->SleepMs(r.sleep_ms);
+  if (r.sleep_ms) e.host->clock().SleepMs(r.sleep_ms);
   // Publish the counters once per wall-clock second.
-  uint32_t second = e.host->NowMs() / 1000;
+  uint32_t second = e.host->clock().NowMs() / 1000;
   if (second != c.last_second) {
     c.last_second = second;
     c.measured_fps = c.ticks_this_second;

@@ -185,8 +185,8 @@ bool RunInputDialog(Engine& e, std::string_view caption, std::string_view prompt
     PresentFrame(e, 0, &f);
   };
 
-  const bool was_visible = e.host->IsMainWindowVisible();
-  if (!was_visible) e.host->ShowMainWindow(true);
+  const bool was_visible = e.host->windows().IsMainWindowVisible();
+  if (!was_visible) e.host->windows().ShowMainWindow(true);
   std::string text;
   AppendTypedText(text, answer, max_bytes);  // the default, within the limit
   BeginTextEntry(e);
@@ -195,12 +195,12 @@ bool RunInputDialog(Engine& e, std::string_view caption, std::string_view prompt
   // buttons held when the dialog opened, a Quit) are handled once the dialog has closed.
   std::vector<HostEvent> later;
   std::vector<uint32_t> canvas;
-  const uint32_t opened = e.host->NowMs();
+  const uint32_t opened = e.host->clock().NowMs();
   bool caret_on = true, redraw = true, done = false;
   while (!done) {
     HostEvent ev;
     bool any = false;
-    while (!done && e.host->PollEvent(ev)) {
+    while (!done && e.host->windows().PollEvent(ev)) {
       any = true;
       using Type = HostEvent::Type;
       switch (ev.type) {
@@ -244,7 +244,7 @@ bool RunInputDialog(Engine& e, std::string_view caption, std::string_view prompt
           break;  // the close button, the wheel, dropped files and the rest do nothing here
       }
     }
-    const bool caret = (e.host->NowMs() - opened) / kCaretBlinkMs % 2 == 0;
+    const bool caret = (e.host->clock().NowMs() - opened) / kCaretBlinkMs % 2 == 0;
     if (caret != caret_on) caret_on = caret, redraw = true;
     if (redraw && !done) {
       canvas = base;
@@ -252,12 +252,12 @@ bool RunInputDialog(Engine& e, std::string_view caption, std::string_view prompt
       present(canvas);
       redraw = false;
     }
-    if (!any && !done) e.host->SleepMs(10);
+    if (!any && !done) e.host->clock().SleepMs(10);
   }
 
   EndTextEntry(e);
   present(base);  // the picture as it was, every row of it
-  if (!was_visible) e.host->ShowMainWindow(false);
+  if (!was_visible) e.host->windows().ShowMainWindow(false);
   answer = text;
   // The answer goes into the recording before the events held back, whose frame comes later.
   RecordDialogAnswer(e, SjisToUtf8Lossy(answer));

@@ -27,7 +27,7 @@ void CloseMainWindow(Engine& e) {
   WindowState& w = e.windows.windows[0];
   if (w.exists == 1) {
     w.exists = 0;
-    e.host->DestroyMainWindow();
+    e.host->windows().DestroyMainWindow();
   }
   e.life.running = 0;
 }
@@ -39,9 +39,9 @@ void HandleCloseRequest(Engine& e) {
       e.windows.close_requested = 1;
       return;
     case 1: {
-      e.host->ShowCursor(true);
+      e.host->cursors().ShowCursor(true);
       e.windows.close_confirmation_open = true;
-      int id = e.host->ShowMessageBox(
+      int id = e.host->dialogs().ShowMessageBox(
           SjisToUtf8Lossy(e.config.window_title), "終了します。よろしいですか？",
           {{kAnswerYes, "はい(&Y)", true, false, true}, {kAnswerNo, "いいえ(&N)", false, true, true}},
           MessageBoxIcon::Information);
@@ -75,9 +75,9 @@ int CreateMainWindow(Engine& e) {
   spec.caption = e.config.window_caption != 0;
   spec.resizable = e.config.resizable_frame != 0;
   spec.visible = false;
-  if (!e.host->CreateMainWindow(spec)) return 0;
+  if (!e.host->windows().CreateMainWindow(spec)) return 0;
   w.exists = 1;
-  w.active = e.host->IsMainWindowActive() ? 1 : 0;
+  w.active = e.host->windows().IsMainWindowActive() ? 1 : 0;
   StartDisplay(e);
   return 1;
 }
@@ -148,8 +148,8 @@ void HandleEvent(Engine& e, const HostEvent& ev) {
       break;
     }
     case HostEvent::Type::Screenshot: {
-      std::string dir = e.host->GetUserFolders().pictures;
-      std::string path = dir + "/veltan-" + std::to_string(e.host->NowMs()) + ".png";
+      std::string dir = e.host->desktop().GetUserFolders().pictures;
+      std::string path = dir + "/veltan-" + std::to_string(e.host->clock().NowMs()) + ".png";
       WriteScreenshot(e, path);
       break;
     }
@@ -160,7 +160,7 @@ void HandleEvent(Engine& e, const HostEvent& ev) {
 
 void PumpEvents(Engine& e) {
   HostEvent ev;
-  while (e.life.running && e.host->PollEvent(ev)) HandleEvent(e, ev);
+  while (e.life.running && e.host->windows().PollEvent(ev)) HandleEvent(e, ev);
 }
 
 void UpdateInactivePause(Engine& e) {
@@ -170,10 +170,10 @@ void UpdateInactivePause(Engine& e) {
     l.script_paused = 0;
   } else if (!active && !l.script_paused) {
     l.script_paused = 1;
-    l.pause_start = e.host->NowMs();
+    l.pause_start = e.host->clock().NowMs();
   } else if (active && l.script_paused) {
     // The time spent inactive does not count on the running play clocks.
-    uint32_t paused_for = e.host->NowMs() - l.pause_start;
+    uint32_t paused_for = e.host->clock().NowMs() - l.pause_start;
     for (int i = 0; i < 4; ++i)
       if (l.play_clock_running[i]) l.play_clock_base[i] += paused_for;
     l.script_paused = 0;
@@ -204,7 +204,7 @@ int FrameTick(Engine& e) {
     DrawMenuOverlay(e);  // the menus over the composed picture
   }
   WindowState& main = ws.windows[0];
-  if (ws.tick_count == 1 && main.show_after_first_frame == 1) e.host->ShowMainWindow(true);
+  if (ws.tick_count == 1 && main.show_after_first_frame == 1) e.host->windows().ShowMainWindow(true);
   for (auto& [frame, path] : e.options.screenshots)
     if (int64_t(ws.tick_count) == frame) WriteScreenshot(e, path);
   ws.clock.skip_next = uint8_t(PaceFrame(e));
@@ -229,10 +229,10 @@ int StepPausedInstruction(Engine& e) {
     PumpEvents(e);
     if (e.life.quit_flag || !e.life.running) return 1;
     if (!e.life.script_paused) break;
-    e.host->SleepMs(10);
+    e.host->clock().SleepMs(10);
   }
   // Time spent waiting for the window to come back is not time the scripts ran.
-  if (paused) e.life.frame_start_real_us = e.host->RealMicros();
+  if (paused) e.life.frame_start_real_us = e.host->clock().RealMicros();
   ScriptThread* t = e.vm.current;
   return t->handler_tables[1][e.vm.current_instruction](e);
 }

@@ -35,7 +35,7 @@ struct AuthoringRun : CompiledGame {};
 
 TEST_F(AuthoringRun, AHeadlessDebugRunReportsARepeatedErrorOnceAndNamesTheArray) {
   project = "screen = 320 x 240\ndebug = yes\n";
-  host.KeepMessageBoxes(true);
+  host.dialogs().KeepMessageBoxes(true);
   patch_files = [](std::vector<vtcom::OutputFile>& files) {
     for (auto& f : files)
       if (f.name == kErrorMessageFileName) f.data = EnglishMessageFile();
@@ -49,8 +49,8 @@ TEST_F(AuthoringRun, AHeadlessDebugRunReportsARepeatedErrorOnceAndNamesTheArray)
       "label bad\n"
       "loop {\n  a[i] = 1\n  wait frames: 1\n}\n";
   EXPECT_EQ(RunScripts({{"main.vts", script}}, 10), 1);
-  ASSERT_EQ(host.shown_boxes().size(), 1u);
-  const std::string& text = host.shown_boxes()[0].text;
+  ASSERT_EQ(host.dialogs().shown_boxes().size(), 1u);
+  const std::string& text = host.dialogs().shown_boxes()[0].text;
   EXPECT_NE(text.find("[対象ファイル] (file)\nmain.vts"), std::string::npos) << text;
   EXPECT_NE(text.find("8 行目 (line 8)"), std::string::npos) << text;
   EXPECT_NE(text.find("index 7 is outside the array var1000 (size 4)."), std::string::npos) << text;
@@ -84,7 +84,7 @@ TEST_F(AuthoringRun, AScreenshotPastTheEndOfTheRunIsReported) {
 // Runs a headless engine on `folder` and returns what it printed on standard error.
 std::string FailedStart(const std::string& folder) {
   HeadlessHost host;
-  host.SetQuiet(true);
+  host.dialogs().SetQuiet(true);
   Engine engine(host);
   std::string error;
   EXPECT_TRUE(ParseCommandLine(engine, {"veltan", "--headless", "--game", folder, "--max-frames", "1"}, error));

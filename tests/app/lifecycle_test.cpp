@@ -9,6 +9,7 @@
 #include "app/single_instance.h"
 #include "support/test_folder.h"
 #include "platform/headless/headless_host.h"
+#include "platform/posix/posix_desktop.h"
 #include "window/main_window.h"
 
 namespace vt {
@@ -16,7 +17,7 @@ namespace {
 
 // Records the programs the engine starts instead of starting them; `refuse` makes every start
 // fail, as when the program is not installed.
-struct ProgramRecordingHost : HeadlessHost {
+struct ProgramRecordingDesktop : PosixDesktop {
   std::vector<std::vector<std::string>> started;
   bool refuse = false;
   bool StartProcess(const std::vector<std::string>& argv) override {
@@ -24,14 +25,17 @@ struct ProgramRecordingHost : HeadlessHost {
     return !refuse;
   }
 };
+struct ProgramRecordingHost : HeadlessHost {
+  ProgramRecordingDesktop& programs = Replace<ProgramRecordingDesktop>();
+};
 
 struct LifecycleTest : ::testing::Test {
   ProgramRecordingHost host;
   Engine engine{host};
   TestFolder dir;
   void SetUp() override {
-    host.SetQuiet(true);
-    host.KeepMessageBoxes(true);
+    host.dialogs().SetQuiet(true);
+    host.dialogs().KeepMessageBoxes(true);
   }
   int Run(std::vector<std::string> args) {
     args.insert(args.begin(), "veltan");
@@ -53,10 +57,10 @@ TEST(OsVersion, TableCodes) {
 
 TEST_F(LifecycleTest, SettingsSwitchStartsTheSettingsProgramForThisGameWithoutAWindow) {
   EXPECT_EQ(Run({"/VTCFG"}), 0);
-  EXPECT_FALSE(host.window_exists());
-  EXPECT_TRUE(host.shown_boxes().empty());
-  ASSERT_EQ(host.started.size(), 1u);
-  const std::vector<std::string>& argv = host.started[0];
+  EXPECT_FALSE(host.windows().window_exists());
+  EXPECT_TRUE(host.dialogs().shown_boxes().empty());
+  ASSERT_EQ(host.programs.started.size(), 1u);
+  const std::vector<std::string>& argv = host.programs.started[0];
   ASSERT_EQ(argv.size(), 4u);
   EXPECT_NE(argv[0].find("veltan-settings"), std::string::npos);
   EXPECT_EQ(argv[2], "--game");
@@ -64,23 +68,23 @@ TEST_F(LifecycleTest, SettingsSwitchStartsTheSettingsProgramForThisGameWithoutAW
 }
 
 TEST_F(LifecycleTest, SettingsProgramThatCannotStartIsExplained) {
-  host.refuse = true;
+  host.programs.refuse = true;
   EXPECT_EQ(Run({"/vtcfg"}), 0);
-  EXPECT_FALSE(host.window_exists());
-  ASSERT_EQ(host.shown_boxes().size(), 1u);
-  EXPECT_NE(host.shown_boxes()[0].text.find("veltan-settings"), std::string::npos);
+  EXPECT_FALSE(host.windows().window_exists());
+  ASSERT_EQ(host.dialogs().shown_boxes().size(), 1u);
+  EXPECT_NE(host.dialogs().shown_boxes()[0].text.find("veltan-settings"), std::string::npos);
 }
 
 TEST_F(LifecycleTest, InfoSwitchShowsTheLicenceNotice) {
   EXPECT_EQ(Run({"/Info"}), 0);
-  ASSERT_EQ(host.shown_boxes().size(), 1u);
-  EXPECT_EQ(host.shown_boxes()[0].caption, "License Information");
+  ASSERT_EQ(host.dialogs().shown_boxes().size(), 1u);
+  EXPECT_EQ(host.dialogs().shown_boxes()[0].caption, "License Information");
 }
 
 TEST_F(LifecycleTest, MissingProjectConfigurationStopsStartUpWithStatusOne) {
   EXPECT_EQ(Run({}), 1);
   EXPECT_EQ(engine.errors.last_code, 104060);
-  EXPECT_FALSE(host.window_exists());
+  EXPECT_FALSE(host.windows().window_exists());
 }
 
 TEST(CommandLine, OptionsAndScriptArguments) {
@@ -105,8 +109,8 @@ struct WindowRequestTest : ::testing::Test {
   HeadlessHost host;
   Engine engine{host};
   void SetUp() override {
-    host.SetQuiet(true);
-    host.KeepMessageBoxes(true);
+    host.dialogs().SetQuiet(true);
+    host.dialogs().KeepMessageBoxes(true);
     ASSERT_EQ(CreateMainWindow(engine), 1);
   }
   void Close() {
@@ -119,12 +123,12 @@ struct WindowRequestTest : ::testing::Test {
 TEST_F(WindowRequestTest, CloseModes) {
   // 1: asks; "No" keeps the game running and records nothing for the script.
   engine.windows.windows[0].close_mode = 1;
-  host.AnswerNextMessageBox(7);
+  host.dialogs().AnswerNextMessageBox(7);
   Close();
   EXPECT_EQ(engine.life.running, 1);
   EXPECT_EQ(engine.windows.close_requested, 0);
-  ASSERT_EQ(host.shown_boxes().size(), 1u);
-  EXPECT_EQ(host.shown_boxes()[0].text, "終了します。よろしいですか？");
+  ASSERT_EQ(host.dialogs().shown_boxes().size(), 1u);
+  EXPECT_EQ(host.dialogs().shown_boxes()[0].text, "終了します。よろしいですか？");
   // 0: only recorded.
   engine.windows.windows[0].close_mode = 0;
   Close();
@@ -132,11 +136,11 @@ TEST_F(WindowRequestTest, CloseModes) {
   EXPECT_EQ(engine.windows.close_requested, 1);
   // 1 answered "Yes": ends the run.
   engine.windows.windows[0].close_mode = 1;
-  host.AnswerNextMessageBox(6);
+  host.dialogs().AnswerNextMessageBox(6);
   Close();
   EXPECT_EQ(engine.life.running, 0);
   EXPECT_EQ(engine.life.quit_flag, 1);
-  EXPECT_FALSE(host.window_exists());
+  EXPECT_FALSE(host.windows().window_exists());
 }
 
 TEST_F(WindowRequestTest, DroppedFilesReplaceTheEarlierList) {
@@ -175,7 +179,7 @@ TEST_F(WindowRequestTest, InactiveWindowPausesScriptsAndThePlayClocks) {
   HandleEvent(engine, ev);
   UpdateInactivePause(engine);
   EXPECT_EQ(engine.life.script_paused, 1);
-  host.Advance(700);
+  host.clock().Advance(700);
   ev.type = HostEvent::Type::Activated;
   HandleEvent(engine, ev);
   UpdateInactivePause(engine);

@@ -36,16 +36,16 @@ TEST_F(DialogCommands, MessageBoxAnswersAsTheButtonsOfItsKind) {
       {", yes_no, ok_cancel, default_button: 2", -1, 2},  // YES/NO wins over OK/CANCEL
       {", ok_cancel, default_button: 3", -1, 1},  // no third button: the first is the default
   };
-  host.KeepMessageBoxes(true);
+  host.dialogs().KeepMessageBoxes(true);
   for (const Case& c : cases) {
-    if (c.answer > 0) host.AnswerNextMessageBox(c.answer);
+    if (c.answer > 0) host.dialogs().AnswerNextMessageBox(c.answer);
     ASSERT_EQ(Run(std::string("dialog caption: \"題\", text: \"本文\", icon: 2, result: v[0]") + c.flags + "\n"), 3)
         << c.flags;
     EXPECT_EQ(Int(0), c.want) << c.flags;
   }
-  ASSERT_FALSE(host.shown_boxes().empty());
-  EXPECT_EQ(host.shown_boxes().back().caption, "題") << "CP932 shown as UTF-8";
-  EXPECT_EQ(host.shown_boxes().back().text, "本文");
+  ASSERT_FALSE(host.dialogs().shown_boxes().empty());
+  EXPECT_EQ(host.dialogs().shown_boxes().back().caption, "題") << "CP932 shown as UTF-8";
+  EXPECT_EQ(host.dialogs().shown_boxes().back().text, "本文");
 }
 
 TEST_F(DialogCommands, InputDialogStoresItsAnswerWithinTheLengthLimit) {
@@ -53,7 +53,7 @@ TEST_F(DialogCommands, InputDialogStoresItsAnswerWithinTheLengthLimit) {
   EXPECT_EQ(Int(0), 1);
   EXPECT_EQ(Text(0), "\x82\xE4\x82\xAB") << "the default answer";
   // A scripted answer longer than the limit is cut without splitting a double-byte character.
-  host.AnswerNextInputDialog("ソソソ");
+  host.dialogs().AnswerNextInputDialog("ソソソ");
   ASSERT_EQ(Run("dialog input, default: \"x\", max_length: 5, result: v[0], answer: s[0]\n"), 3);
   EXPECT_EQ(Text(0), "\x83\x5C\x83\x5C");
 }

@@ -56,7 +56,7 @@ std::string Capture(const std::string& cmd) {
 struct FileCommands : CompiledGame {
   void SetUp() override {
     CompiledGame::SetUp();
-    host.KeepMessageBoxes(true);
+    host.dialogs().KeepMessageBoxes(true);
     dir.Write("pic.bmp", Bmp32(kW, kH, Picture));
   }
   int64_t Int(int element) { return GetIntElement(*engine, 1000, element); }
@@ -111,7 +111,7 @@ TEST_F(FileCommands, SavedImagesDecodeToTheLayersPixels) {
                 "file path: \"shots/f\", layer: \"pic\", jpeg: 1, quality: 1\n"),
             3)
       << "the folder does not exist yet: no save can create its file";
-  EXPECT_EQ(host.shown_boxes().back().text, "File Create Error.");
+  EXPECT_EQ(host.dialogs().shown_boxes().back().text, "File Create Error.");
   fs::create_directories(dir.path() + "shots");
   ASSERT_EQ(Run("file path: \"shots/a\", layer: \"pic\", bmp: 1\n"
                 "file path: \"shots/b.png\", layer: \"pic\"\n"

@@ -45,7 +45,7 @@ Bgr ImageCrop(int x, int y) { return {x * 10, y * 10, 77}; }
 struct LayerCommands : CompiledGame {
   void SetUp() override {
     CompiledGame::SetUp();
-    host.KeepMessageBoxes(true);
+    host.dialogs().KeepMessageBoxes(true);
     project = "screen = " + std::to_string(kScreenW) + " x " + std::to_string(kScreenH) + "\n";
   }
 
@@ -281,7 +281,7 @@ TEST_F(LayerCommands, ErrorsStopTheScript) {
   EXPECT_EQ(Run("layer_set path: \"o\", image: \"other.bmp\", priority: 1\n"
                 "layer_set path: \"p\", image: \"pic.bmp\", priority: 1, alpha_from: \"o\"\n"),
             1);
-  ASSERT_FALSE(host.shown_boxes().empty());
+  ASSERT_FALSE(host.dialogs().shown_boxes().empty());
 }
 
 TEST_F(LayerCommands, LoadedImageIsCroppedAndExtendedWithBlack) {

@@ -22,7 +22,7 @@ uint32_t PicB(int x, int y) { return uint32_t(200 - x) << 16 | uint32_t(y * 9) <
 struct LayerDraw : CompiledGame {
   void SetUp() override {
     CompiledGame::SetUp();
-    host.KeepMessageBoxes(true);
+    host.dialogs().KeepMessageBoxes(true);
     project = "screen = 128 x 48\n";
     dir.Write("a.bmp", Bmp24(9, 7, PicA));
     dir.Write("b.bmp", Bmp24(9, 7, PicB));
@@ -237,7 +237,7 @@ TEST_F(LayerDraw, ErrorsAndRefusals) {
     EXPECT_EQ(Run(std::string(kLoad) + script), 3) << script << engine->errors.last_text;
   // Padding to nothing says so in a message box and leaves the layer alone.
   EXPECT_EQ(Run(std::string(kLoad) + "layer_draw source: \"a\", pad, left: -5, right: -5\n"), 3);
-  ASSERT_FALSE(host.shown_boxes().empty());
+  ASSERT_FALSE(host.dialogs().shown_boxes().empty());
   EXPECT_EQ(L("a").width, 9);
 }
 

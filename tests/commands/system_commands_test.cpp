@@ -9,6 +9,7 @@
 #include "commands/system_commands.h"
 #include "core/engine.h"
 #include "platform/headless/headless_host.h"
+#include "platform/posix/posix_desktop.h"
 #include "support/compiled_game.h"
 #include "vm/system_value_table.h"
 #include "vm/system_values.h"
@@ -19,12 +20,15 @@ namespace {
 
 // A headless host that records the programs the engine starts instead of starting them (a
 // restart would otherwise start the test binary again).
-struct RecordingHost : HeadlessHost {
+struct RecordingDesktop : PosixDesktop {
   std::vector<std::vector<std::string>> started;
   bool StartProcess(const std::vector<std::string>& argv) override {
     started.push_back(argv);
     return true;
   }
+};
+struct RecordingHost : HeadlessHost {
+  RecordingDesktop& programs = Replace<RecordingDesktop>();
 };
 
 struct SystemCommands : CompiledGame {
@@ -48,25 +52,25 @@ TEST_F(SystemCommands, EndEngineAsTheLastCommandEndsTheRunWithStatusZero) {
 
 TEST_F(SystemCommands, EndEngineWithRestartStartsTheEngineAgainAfterShutdown) {
   RecordingHost rec;
-  rec.SetQuiet(true);
+  rec.dialogs().SetQuiet(true);
   ASSERT_TRUE(WriteCompiledGame(dir.path(), {{"main.vts", "label SYSTEM_START\nend_engine restart: 257\n"}}, project));
   Engine e(rec);
   std::string error;
   ASSERT_TRUE(ParseCommandLine(e, {"veltan", "--headless", "--game", dir.path(), "--max-frames", "50"}, error));
   EXPECT_EQ(RunEngineProcess(e), 0);
   EXPECT_EQ(e.life.restart_requested, 1) << "the low byte of 257";
-  ASSERT_EQ(rec.started.size(), 1u);
-  ASSERT_EQ(rec.started[0].size(), 6u);
-  EXPECT_EQ(rec.started[0][2], "--game");
+  ASSERT_EQ(rec.programs.started.size(), 1u);
+  ASSERT_EQ(rec.programs.started[0].size(), 6u);
+  EXPECT_EQ(rec.programs.started[0][2], "--game");
 
   // A restart value whose low byte is 0 does not restart.
   RecordingHost rec2;
-  rec2.SetQuiet(true);
+  rec2.dialogs().SetQuiet(true);
   ASSERT_TRUE(WriteCompiledGame(dir.path(), {{"main.vts", "label SYSTEM_START\nend_engine restart: 256\n"}}, project));
   Engine e2(rec2);
   ASSERT_TRUE(ParseCommandLine(e2, {"veltan", "--headless", "--game", dir.path()}, error));
   EXPECT_EQ(RunEngineProcess(e2), 0);
-  EXPECT_TRUE(rec2.started.empty());
+  EXPECT_TRUE(rec2.programs.started.empty());
 }
 
 // ---- FRAME_RATE -------------------------------------------------------------------------------
@@ -77,7 +81,7 @@ TEST_F(SystemCommands, FrameRateSetsTheClockAndRestartsTheCounters) {
   EXPECT_EQ(c.frames_per_second, 20);
   EXPECT_EQ(c.frame_skip, 0);
   // Three frames at 60 a second, then three at 20: the virtual clock shows the change.
-  EXPECT_GE(host.NowMs(), 1000u + 2 * 16 + 3 * 50 - 1);
+  EXPECT_GE(host.clock().NowMs(), 1000u + 2 * 16 + 3 * 50 - 1);
 }
 
 // ---- MATH -------------------------------------------------------------------------------------
@@ -262,7 +266,7 @@ struct SystemValues : ::testing::Test {
   HeadlessHost host;
   Engine e{host};
   void SetUp() override {
-    host.SetQuiet(true);
+    host.dialogs().SetQuiet(true);
     auto map = MakeKeyMap();
     std::copy(map.begin(), map.end(), e.vm.files.commands.key_map);
   }
@@ -270,7 +274,7 @@ struct SystemValues : ::testing::Test {
 };
 
 TEST_F(SystemValues, ClockAndTimersFollowTheVirtualClock) {
-  host.SetNowMs(5000);
+  host.clock().SetNowMs(5000);
   for (auto& b : e.life.play_clock_base) b = 1000;
   e.life.play_clock_running[2] = 0;
   e.vm.play_clock_stop[2] = 3000;
@@ -278,7 +282,7 @@ TEST_F(SystemValues, ClockAndTimersFollowTheVirtualClock) {
   EXPECT_EQ(Read(kSysTimer, 1), 4000);
   EXPECT_EQ(Read(kSysTimer, 3), 2000) << "a stopped timer is frozen";
   EXPECT_EQ(Read(kSysClock), 4000);
-  host.Advance(250);
+  host.clock().Advance(250);
   EXPECT_EQ(Read(kSysTimer, 0), 5250);
   EXPECT_EQ(Read(kSysTimer, 1), 4250);
   EXPECT_EQ(Read(kSysTimer, 3), 2000);
@@ -301,7 +305,7 @@ TEST_F(SystemValues, CountersRequestsAndDesktopComeFromTheirRecords) {
   e.life.os_version_code = 9;
   DesktopInfo d;
   d.width = 2560, d.height = 1440, d.bits_per_pixel = 24;
-  host.SetDesktop(d);
+  host.windows().SetDesktop(d);
   const std::pair<int, int64_t> want[] = {
       {kSysFrameCount, 1234567890123ll}, {kSysPassCount, 42}, {kSysMaximizeRequest, 2},
       {kSysMinimizeRequest, 1}, {kSysCloseRequest, 1}, {kSysCaptionDoubleClick, 4},
@@ -310,7 +314,7 @@ TEST_F(SystemValues, CountersRequestsAndDesktopComeFromTheirRecords) {
       {kSysOsVersion, 9}, {kSysDesktopWidth, 2560}, {kSysDesktopHeight, 1440},
       {kSysDesktopDepth, 24}, {kSysEngineVersion, 473}, {kSysMarker999, 999}, {3, 0}, {900, 0}};
   for (auto [n, v] : want) EXPECT_EQ(Read(n), v) << "system value " << n;
-  MemoryStatus m = host.GetMemoryStatus();
+  MemoryStatus m = host.desktop().GetMemoryStatus();
   EXPECT_GT(Read(kSysMemoryTotal), 0);
   EXPECT_LE(Read(kSysMemoryFree), Read(kSysMemoryTotal));
   EXPECT_GE(Read(kSysMemoryLoad), 0);

@@ -18,8 +18,8 @@ struct ErrorReportTest : ::testing::Test {
   HeadlessHost host;
   Engine engine{host};
   void SetUp() override {
-    host.SetQuiet(true);
-    host.KeepMessageBoxes(true);
+    host.dialogs().SetQuiet(true);
+    host.dialogs().KeepMessageBoxes(true);
   }
 };
 
@@ -37,18 +37,18 @@ TEST_F(ErrorReportTest, OnlyTheFirstReportIsShownButEveryHaltCounts) {
   EXPECT_EQ(engine.life.quit_flag, 0);
   ReportError(engine, 104010, true, {"b.png"});
   EXPECT_EQ(engine.life.quit_flag, 1);
-  ASSERT_EQ(host.shown_boxes().size(), 1u);
-  EXPECT_EQ(host.shown_boxes()[0].caption, "VEL-TAN Debug Info.");
-  EXPECT_EQ(host.shown_boxes()[0].text, "[a.png]ファイルが\n存在しません。");
+  ASSERT_EQ(host.dialogs().shown_boxes().size(), 1u);
+  EXPECT_EQ(host.dialogs().shown_boxes()[0].caption, "VEL-TAN Debug Info.");
+  EXPECT_EQ(host.dialogs().shown_boxes()[0].text, "[a.png]ファイルが\n存在しません。");
   EXPECT_EQ(engine.errors.history.size(), 2u);
 }
 
 TEST_F(ErrorReportTest, LicenceNoticeHasItsOwnCaption) {
   ReportErrorPlain(engine, 100000, false);
-  ASSERT_EQ(host.shown_boxes().size(), 1u);
-  EXPECT_EQ(host.shown_boxes()[0].caption, "License Information");
-  EXPECT_NE(host.shown_boxes()[0].text.find("■ライセンスについて"), std::string::npos);
-  EXPECT_NE(host.shown_boxes()[0].text.find("zlib"), std::string::npos);
+  ASSERT_EQ(host.dialogs().shown_boxes().size(), 1u);
+  EXPECT_EQ(host.dialogs().shown_boxes()[0].caption, "License Information");
+  EXPECT_NE(host.dialogs().shown_boxes()[0].text.find("■ライセンスについて"), std::string::npos);
+  EXPECT_NE(host.dialogs().shown_boxes()[0].text.find("zlib"), std::string::npos);
 }
 
 TEST(FormatMessage, NeverReadsArgumentsThatWereNotPassed) {

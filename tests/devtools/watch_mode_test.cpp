@@ -35,7 +35,7 @@ struct WatchModeTest : ::testing::Test {
   WatchMode watch;
 
   void SetUp() override {
-    host.SetQuiet(true);
+    host.dialogs().SetQuiet(true);
     dir.Write("project.vtp", "screen = 160 x 120\nscripts = main.vts\n");
     dir.Write("main.vts", Game(1));
     fs::create_directories(dir.path() + "system/VTCom");
@@ -71,7 +71,7 @@ TEST_F(WatchModeTest, AnEditedSourceRestartsTheGameAndACompileErrorLeavesItRunni
   ASSERT_TRUE(RunUntil([&] { return watch.restarts == 1; }));
   EXPECT_EQ(Var(1000), 2);
   EXPECT_LT(Var(1001), 3);  // started again from SYSTEM_START
-  EXPECT_TRUE(host.window_exists());
+  EXPECT_TRUE(host.windows().window_exists());
 
   // A broken source: reported, and the game that runs goes on.
   dir.Write("main.vts", "label SYSTEM_START\nundeclared = 1\n");

@@ -17,9 +17,9 @@ TEST_F(DisplayGame, CursorFromALayerOfTheCursorSize) {
                 "mouse_cursor layer: \"arrow\", hot_x: 5, hot_y: 40\n"),
             3);
   EXPECT_EQ(V(0), 1) << "a layer of the wrong size only shows a message";
-  ASSERT_FALSE(host.shown_boxes().empty());
-  EXPECT_EQ(host.shown_boxes().front().text, "CURSOR ERR.\r\nレイヤサイズが 32x32 ではありません。");
-  const auto& c = host.colour_cursor();
+  ASSERT_FALSE(host.dialogs().shown_boxes().empty());
+  EXPECT_EQ(host.dialogs().shown_boxes().front().text, "CURSOR ERR.\r\nレイヤサイズが 32x32 ではありません。");
+  const auto& c = host.cursors().colour_cursor();
   ASSERT_EQ(c.width, 32);
   ASSERT_EQ(c.height, 32);
   EXPECT_EQ(c.hot_x, 5);
@@ -39,14 +39,14 @@ TEST_F(DisplayGame, CursorModesShapesAndPosition) {
   EXPECT_EQ(w.cursor_hide, 1);
   EXPECT_EQ(w.cursor_hide_delay_ms, 500u);
   EXPECT_EQ(w.show_cursor_on_move, 0);
-  EXPECT_EQ(host.system_cursor(), 11);
-  ASSERT_FALSE(host.warps().empty());
-  EXPECT_EQ(host.warps().back().x, 10);
-  EXPECT_EQ(host.warps().back().y, 20);
+  EXPECT_EQ(host.cursors().system_cursor(), 11);
+  ASSERT_FALSE(host.cursors().warps().empty());
+  EXPECT_EQ(host.cursors().warps().back().x, 10);
+  EXPECT_EQ(host.cursors().warps().back().y, 20);
 
   ASSERT_EQ(Run("mouse_cursor mode: 0, shape: 99\n"), 3);
   EXPECT_FALSE(engine->input.cursor_shown);
-  EXPECT_EQ(host.system_cursor(), 0) << "an unknown shape is the arrow";
+  EXPECT_EQ(host.cursors().system_cursor(), 0) << "an unknown shape is the arrow";
 }
 
 }  // namespace

@@ -19,18 +19,22 @@
 
 namespace vt {
 
-struct TimedHost : HeadlessHost {
+struct TimedWindows : HeadlessWindows {
+  using HeadlessWindows::HeadlessWindows;
   std::vector<std::pair<uint32_t, HostEvent>> timed;  // (virtual ms, event)
-  void At(uint32_t ms, HostEvent ev) { timed.push_back({ms, std::move(ev)}); }
   bool PollEvent(HostEvent& ev) override {
     for (auto it = timed.begin(); it != timed.end(); ++it)
-      if (NowMs() >= it->first) {
+      if (uint32_t(c_.micros / 1000) >= it->first) {
         ev = it->second;
         timed.erase(it);
         return true;
       }
-    return HeadlessHost::PollEvent(ev);
+    return HeadlessWindows::PollEvent(ev);
   }
+};
+struct TimedHost : HeadlessHost {
+  TimedWindows& timed_windows = Replace<TimedWindows>(context());
+  void At(uint32_t ms, HostEvent ev) { timed_windows.timed.push_back({ms, std::move(ev)}); }
 };
 
 class DisplayGame : public ::testing::Test {
@@ -41,8 +45,8 @@ class DisplayGame : public ::testing::Test {
   std::string project = "screen = 320 x 240\n";
 
   void SetUp() override {
-    host.SetQuiet(true);
-    host.KeepMessageBoxes(true);
+    host.dialogs().SetQuiet(true);
+    host.dialogs().KeepMessageBoxes(true);
   }
 
   // Runs `body` from SYSTEM_START with `int v[40]` and `text s[4]` declared, then idles.

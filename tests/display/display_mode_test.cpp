@@ -19,9 +19,9 @@ struct FullScreen : ::testing::Test {
   std::vector<uint32_t> white = std::vector<uint32_t>(800 * 600, 0xFFFFFFFFu);
 
   void SetUp() override {
-    host.SetQuiet(true);
-    host.KeepMessageBoxes(true);
-    host.SetDisplayModes({{1920, 1080, 32, 60}, {1600, 900, 32, 60}, {1280, 720, 32, 60}, {1024, 768, 32, 60}});
+    host.dialogs().SetQuiet(true);
+    host.dialogs().KeepMessageBoxes(true);
+    host.windows().SetDisplayModes({{1920, 1080, 32, 60}, {1600, 900, 32, 60}, {1280, 720, 32, 60}, {1024, 768, 32, 60}});
     e = std::make_unique<Engine>(host);
     WindowState& w = e->windows.windows[0];
     w.logical_width = e->config.screen_width = 800;
@@ -29,14 +29,14 @@ struct FullScreen : ::testing::Test {
     WindowSpec spec;
     spec.width = 800;
     spec.height = 600;
-    ASSERT_TRUE(host.CreateMainWindow(spec));
+    ASSERT_TRUE(host.windows().CreateMainWindow(spec));
     w.exists = 1;
     StartDisplay(*e);
     Pump();
   }
   void Pump() {
     HostEvent ev;
-    while (host.PollEvent(ev)) HandleDisplayEvent(*e, ev);
+    while (host.windows().PollEvent(ev)) HandleDisplayEvent(*e, ev);
   }
   ScreenFrame Frame() {
     ScreenFrame f;
@@ -50,12 +50,12 @@ struct FullScreen : ::testing::Test {
 };
 
 TEST_F(FullScreen, ModeChangeTakesTheSmallestFittingModeAndLeavingRestoresTheWindow) {
-  host.MoveWindowOf(0, 100, 50);
+  host.windows().MoveWindowOf(0, 100, 50);
   ASSERT_EQ(SetFullScreen(*e, 1), 1);
   Pump();
-  EXPECT_EQ(host.full_screen_kind(), FullScreenKind::ChangeMode);
-  EXPECT_EQ(host.full_screen_mode().width, 1280);
-  EXPECT_EQ(host.full_screen_mode().height, 720);
+  EXPECT_EQ(host.windows().full_screen_kind(), FullScreenKind::ChangeMode);
+  EXPECT_EQ(host.windows().full_screen_mode().width, 1280);
+  EXPECT_EQ(host.windows().full_screen_mode().height, 720);
   const DisplayState& d = e->display;
   EXPECT_EQ(d.full_screen, 1);
   EXPECT_EQ(d.client_width, 1280);
@@ -65,21 +65,21 @@ TEST_F(FullScreen, ModeChangeTakesTheSmallestFittingModeAndLeavingRestoresTheWin
   EXPECT_EQ(d.scale_kind, kScaleFitHeight);
   EXPECT_EQ(d.offset_x, 160);
   EXPECT_EQ(d.offset_y, 0);
-  ASSERT_FALSE(host.warps().empty());
-  EXPECT_EQ(host.warps().back().x, 640) << "the cursor goes to the screen's centre";
+  ASSERT_FALSE(host.cursors().warps().empty());
+  EXPECT_EQ(host.cursors().warps().back().x, 640) << "the cursor goes to the screen's centre";
   EXPECT_EQ(SetFullScreen(*e, 1), 0) << "already in full screen";
 
   ASSERT_EQ(SetFullScreen(*e, 0), 1);
   Pump();
-  EXPECT_EQ(host.full_screen_kind(), FullScreenKind::Windowed);
+  EXPECT_EQ(host.windows().full_screen_kind(), FullScreenKind::Windowed);
   EXPECT_EQ(d.full_screen, 0);
   EXPECT_EQ(d.client_width, 800);
   EXPECT_EQ(d.scaled_height, 600);
   EXPECT_EQ(d.offset_x, 0);
-  EXPECT_EQ(host.window_spec().width, 800);
-  EXPECT_EQ(host.window_spec().height, 600);
-  EXPECT_EQ(host.window_record(0).x, 100);
-  EXPECT_EQ(host.window_record(0).y, 50);
+  EXPECT_EQ(host.windows().window_spec().width, 800);
+  EXPECT_EQ(host.windows().window_spec().height, 600);
+  EXPECT_EQ(host.windows().window_record(0).x, 100);
+  EXPECT_EQ(host.windows().window_record(0).y, 50);
   EXPECT_EQ(SetFullScreen(*e, 0), 0);
 }
 
@@ -87,7 +87,7 @@ TEST_F(FullScreen, KeepingTheDesktopModeFitsThePictureAndPresentationLetterboxes
   e->config.keep_desktop_mode = 1;
   ASSERT_EQ(SetFullScreen(*e, 1), 1);
   Pump();
-  EXPECT_EQ(host.full_screen_kind(), FullScreenKind::Desktop);
+  EXPECT_EQ(host.windows().full_screen_kind(), FullScreenKind::Desktop);
   const ClientArea a = MainClientArea(*e);
   EXPECT_TRUE(a.full_screen);
   EXPECT_EQ(a.width, 1920);
@@ -102,7 +102,7 @@ TEST_F(FullScreen, KeepingTheDesktopModeFitsThePictureAndPresentationLetterboxes
   PresentFrame(*e, 0, &f);
   std::vector<uint32_t> px;
   int32_t w = 0, h = 0;
-  ASSERT_TRUE(host.ReadBackWindow(px, w, h));
+  ASSERT_TRUE(host.presenter().ReadBackWindow(px, w, h));
   ASSERT_EQ(w, 1920);
   ASSERT_EQ(h, 1080);
   const size_t row = size_t(540) * size_t(w);
@@ -113,9 +113,9 @@ TEST_F(FullScreen, KeepingTheDesktopModeFitsThePictureAndPresentationLetterboxes
 
   // The GPU path: the quad starts at the picture's left edge and spans it.
   e->present.gpu_active = true;
-  ASSERT_EQ(host.GpuInit(GpuFilter::SharpBilinear), GpuResult::Ok);
+  ASSERT_EQ(host.presenter().GpuInit(GpuFilter::SharpBilinear), GpuResult::Ok);
   ASSERT_EQ(PresentFrameGpu(*e, f), 0);
-  const GpuFrame& g = host.last_gpu_frame();
+  const GpuFrame& g = host.presenter().last_gpu_frame();
   EXPECT_FLOAT_EQ(g.quad_x, 240.0f);
   EXPECT_FLOAT_EQ(g.quad_y, 0.0f);
   EXPECT_FLOAT_EQ(g.quad_w * 800.0f / float(g.texture_width), 1440.0f);
@@ -131,17 +131,17 @@ TEST_F(FullScreen, StretchFillsTheWholeScreen) {
 }
 
 TEST_F(FullScreen, NoModeOfTheChosenSizeShowsTheMessageAndStaysWindowed) {
-  host.SetDisplayModes({{1024, 768, 32, 60}});  // the desktop's own size is not listed
+  host.windows().SetDisplayModes({{1024, 768, 32, 60}});  // the desktop's own size is not listed
   EXPECT_EQ(SetFullScreen(*e, 1), -1);
   EXPECT_EQ(e->display.full_screen, 0);
-  EXPECT_EQ(host.full_screen_kind(), FullScreenKind::Windowed);
-  ASSERT_FALSE(host.shown_boxes().empty());
-  EXPECT_EQ(host.shown_boxes().back().text, "PC環境が 1920 x 1080 解像度でのフルスクリーンに対応していません。");
+  EXPECT_EQ(host.windows().full_screen_kind(), FullScreenKind::Windowed);
+  ASSERT_FALSE(host.dialogs().shown_boxes().empty());
+  EXPECT_EQ(host.dialogs().shown_boxes().back().text, "PC環境が 1920 x 1080 解像度でのフルスクリーンに対応していません。");
   EXPECT_EQ(e->display.client_width, 800);
 }
 
 TEST_F(FullScreen, RefusedSwitchReportsAndTheGameGoesOn) {
-  host.RefuseNextFullScreen();
+  host.windows().RefuseNextFullScreen();
   EXPECT_EQ(SetFullScreen(*e, 1), -1);
   EXPECT_EQ(e->display.full_screen, 0);
   EXPECT_EQ(e->errors.last_code, kErrFullScreenRefused);
@@ -159,11 +159,11 @@ TEST(DisplayStart, AGameLargerThanTheDesktopStartsAtHalfTheDesktop) {
   WindowSpec spec;
   spec.width = 2560;
   spec.height = 1440;
-  ASSERT_TRUE(host.CreateMainWindow(spec));
+  ASSERT_TRUE(host.windows().CreateMainWindow(spec));
   w.exists = 1;
   StartDisplay(e);
-  EXPECT_EQ(host.window_spec().width, 960);
-  EXPECT_EQ(host.window_spec().height, 540);
+  EXPECT_EQ(host.windows().window_spec().width, 960);
+  EXPECT_EQ(host.windows().window_spec().height, 540);
   EXPECT_EQ(MainClientArea(e).picture_width, 960);
 }
 

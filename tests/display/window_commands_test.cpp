@@ -47,9 +47,9 @@ TEST_F(DisplayGame, WindowInfoReadsBackWhatWindowSet) {
   EXPECT_EQ(V(12), 0);
   EXPECT_EQ(V(13), 77);
   EXPECT_EQ(V(14), 0) << "maximised (16) is tested before the monitor (14)";
-  EXPECT_EQ(host.title(), "Main");
-  EXPECT_EQ(host.window_record(0).flash_count, 3);
-  EXPECT_EQ(host.window_record(0).flash_interval, 250);
+  EXPECT_EQ(host.windows().title(), "Main");
+  EXPECT_EQ(host.windows().window_record(0).flash_count, 3);
+  EXPECT_EQ(host.windows().window_record(0).flash_interval, 250);
 }
 
 TEST_F(DisplayGame, SubWindowGetsTheDefaultSizeAndItsOwnPicture) {
@@ -77,14 +77,14 @@ TEST_F(DisplayGame, SubWindowGetsTheDefaultSizeAndItsOwnPicture) {
   EXPECT_EQ(S(1), "");
   EXPECT_EQ(V(6), 128);
   // (The run has ended: the host's record shows the closed window.)
-  const auto& r = host.window_record(2);
+  const auto& r = host.windows().window_record(2);
   EXPECT_FALSE(r.exists) << "shutdown closes the sub-windows";
   EXPECT_EQ(r.title, "Sub");
   EXPECT_TRUE(r.topmost);
   // The sub-window presents its own screen layer W2: the red layer at (3, 5), black elsewhere.
   std::vector<uint32_t> px;
   int32_t w = 0, h = 0;
-  ASSERT_TRUE(host.ReadBackSubWindow(2, px, w, h));
+  ASSERT_TRUE(host.presenter().ReadBackSubWindow(2, px, w, h));
   ASSERT_EQ(w, 128);
   ASSERT_EQ(h, 128);
   EXPECT_EQ(px[size_t(5 * w + 3)] & 0xFFFFFF, 0xFF0000u);
@@ -162,7 +162,7 @@ TEST_F(DisplayGame, BadArgumentsGiveTheirErrors) {
     EXPECT_EQ(V(0), 0) << "the error halts the script";
   }
   // A refused command changes nothing: no sub-window was made by the bad close mode.
-  EXPECT_TRUE(host.window_record(1).title.empty());
+  EXPECT_TRUE(host.windows().window_record(1).title.empty());
 }
 
 TEST_F(DisplayGame, ClientSizeIsClampedToTheDesktopWithTheLogicalRatio) {
@@ -173,7 +173,7 @@ TEST_F(DisplayGame, ClientSizeIsClampedToTheDesktopWithTheLogicalRatio) {
   // 1920 wide by the 4:3 ratio is taller than the desktop: the size keeps within it.
   EXPECT_EQ(V(0), 1440);
   EXPECT_EQ(V(1), 1080);
-  EXPECT_EQ(host.window_spec().width, 1440);
+  EXPECT_EQ(host.windows().window_spec().width, 1440);
   project = "screen = 640 x 360\n";
   ASSERT_EQ(Run("window index: 0, client_width: 2000\n"
                 "window_info index: 0, result: v[0], client_width\n"
@@ -200,15 +200,15 @@ TEST_F(DisplayGame, DraggingTheRightEdgeKeepsTheRatio) {
             3);
   EXPECT_EQ(V(0), 1000);
   EXPECT_EQ(V(1), 750);
-  EXPECT_EQ(host.window_spec().width, 1000);
-  EXPECT_EQ(host.window_spec().height, 750);
+  EXPECT_EQ(host.windows().window_spec().width, 1000);
+  EXPECT_EQ(host.windows().window_spec().height, 750);
   const ClientArea a = MainClientArea(*engine);
   EXPECT_EQ(a.picture_width, 1000);
   EXPECT_EQ(a.picture_height, 750);
   EXPECT_EQ(a.picture_x, 0);
   // The resizable frame's limits: the ratio within the desktop, a quarter of the short side.
-  EXPECT_EQ(host.window_record(0).max_w, 1440);
-  EXPECT_EQ(host.window_record(0).min_h, 150);
+  EXPECT_EQ(host.windows().window_record(0).max_w, 1440);
+  EXPECT_EQ(host.windows().window_record(0).min_h, 150);
 }
 
 TEST_F(DisplayGame, WindowShapeIsTheRunsOfColouredPixels) {
@@ -220,7 +220,7 @@ TEST_F(DisplayGame, WindowShapeIsTheRunsOfColouredPixels) {
   ASSERT_EQ(Run("layer_set path: \"shape\", image: \"shape.bmp\", priority: 1\n"
                 "window index: 0, shape: \"shape\"\n"),
             3);
-  const std::vector<ShapeRect>& rects = host.window_record(0).shape;
+  const std::vector<ShapeRect>& rects = host.windows().window_record(0).shape;
   ASSERT_EQ(rects.size(), 3u);
   const ShapeRect want[] = {{0, 0, 2, 1}, {3, 0, 1, 1}, {1, 2, 3, 1}};
   for (size_t i = 0; i < 3; ++i) {
@@ -271,19 +271,19 @@ struct DragLayer : DisplayGame {
 TEST_F(DragLayer, ClickOnABlackPixelDoesNotMoveTheWindow) {
   host.At(1150, Press(10, 21));
   ASSERT_EQ(RunWithGrip(), 3);
-  EXPECT_EQ(host.window_record(0).drags, 0);
+  EXPECT_EQ(host.windows().window_record(0).drags, 0);
 }
 
 TEST_F(DragLayer, ClickOnAColouredPixelMovesTheWindow) {
   host.At(1150, Press(11, 22));
   ASSERT_EQ(RunWithGrip(), 3);
-  EXPECT_EQ(host.window_record(0).drags, 1);
+  EXPECT_EQ(host.windows().window_record(0).drags, 1);
 }
 
 TEST_F(DragLayer, ClickOutsideTheLayerDoesNotMoveTheWindow) {
   host.At(1150, Press(14, 22));
   ASSERT_EQ(RunWithGrip(), 3);
-  EXPECT_EQ(host.window_record(0).drags, 0);
+  EXPECT_EQ(host.windows().window_record(0).drags, 0);
 }
 
 }  // namespace

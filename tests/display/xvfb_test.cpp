@@ -9,7 +9,7 @@
 
 #include "display/display.h"
 #include "core/engine.h"
-#include "platform/sdl/sdl_host.h"
+#include "platform/host.h"
 #include "present/present.h"
 
 namespace vt {
@@ -29,7 +29,7 @@ struct Xvfb : ::testing::Test {
     spec.width = 800;
     spec.height = 600;
     spec.visible = true;
-    ASSERT_TRUE(host->CreateMainWindow(spec));
+    ASSERT_TRUE(host->windows().CreateMainWindow(spec));
     e = std::make_unique<Engine>(*host);
     WindowState& w = e->windows.windows[0];
     w.logical_width = e->config.screen_width = 800;
@@ -46,8 +46,8 @@ struct Xvfb : ::testing::Test {
   void Settle() {
     for (int i = 0; i < 20; ++i) {
       HostEvent ev;
-      while (host->PollEvent(ev)) HandleDisplayEvent(*e, ev);
-      host->SleepMs(10);
+      while (host->windows().PollEvent(ev)) HandleDisplayEvent(*e, ev);
+      host->clock().SleepMs(10);
     }
   }
   ScreenFrame Frame() {
@@ -62,19 +62,19 @@ struct Xvfb : ::testing::Test {
 };
 
 TEST_F(Xvfb, FullScreenAndBack) {
-  host->MoveWindowOf(0, 70, 40);
+  host->windows().MoveWindowOf(0, 70, 40);
   Settle();
-  const WindowFacts before = host->GetWindowFacts(0);
+  const WindowFacts before = host->windows().GetWindowFacts(0);
   // The server has one mode, the desktop's: the mode change switches to it.
   ASSERT_EQ(SetFullScreen(*e, 1), 1);
   Settle();
-  WindowFacts f = host->GetWindowFacts(0);
+  WindowFacts f = host->windows().GetWindowFacts(0);
   EXPECT_EQ(f.client_width, 1920);
   EXPECT_EQ(f.client_height, 1080);
   EXPECT_EQ(e->display.scaled_width, 1440);
   ASSERT_EQ(SetFullScreen(*e, 0), 1);
   Settle();
-  f = host->GetWindowFacts(0);
+  f = host->windows().GetWindowFacts(0);
   EXPECT_EQ(f.client_width, 800);
   EXPECT_EQ(f.client_height, 600);
   EXPECT_EQ(f.x, before.x);
@@ -101,7 +101,7 @@ TEST_F(Xvfb, LetterboxedPictureSitsWhereTheScaledSizeSays) {
     PresentFrame(*e, 0, &f);
     std::vector<uint32_t> px;
     int32_t w = 0, h = 0;
-    ASSERT_TRUE(host->ReadBackWindow(px, w, h));
+    ASSERT_TRUE(host->presenter().ReadBackWindow(px, w, h));
     ASSERT_EQ(w, 1920);
     ASSERT_EQ(h, 1080);
     const size_t row = size_t(540) * size_t(w);
@@ -121,10 +121,10 @@ TEST_F(Xvfb, SubWindowShowsItsOwnPicture) {
   spec.width = 64;
   spec.height = 48;
   spec.visible = true;
-  ASSERT_TRUE(host->OpenSubWindow(1, spec));
+  ASSERT_TRUE(host->windows().OpenSubWindow(1, spec));
   e->windows.windows[1].exists = 1;
   // The server maps the window in its own time; a loaded machine may need a while.
-  for (int i = 0; i < 100 && !host->GetWindowFacts(1).visible; ++i) Settle();
+  for (int i = 0; i < 100 && !host->windows().GetWindowFacts(1).visible; ++i) Settle();
   std::vector<uint32_t> sub(64 * 48, 0xFF00FF00u);
   sub[0] = 0xFFFF0000u;
   ScreenFrame f;
@@ -136,17 +136,17 @@ TEST_F(Xvfb, SubWindowShowsItsOwnPicture) {
   PresentFrame(*e, 1, &f);
   std::vector<uint32_t> px;
   int32_t w = 0, h = 0;
-  ASSERT_TRUE(host->ReadBackSubWindow(1, px, w, h));
+  ASSERT_TRUE(host->presenter().ReadBackSubWindow(1, px, w, h));
   ASSERT_EQ(w, 64);
   ASSERT_EQ(h, 48);
   EXPECT_EQ(px[0] & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(px[size_t(47 * 64 + 63)] & 0xFFFFFF, 0x00FF00u);
-  EXPECT_TRUE(host->GetWindowFacts(1).visible);
+  EXPECT_TRUE(host->windows().GetWindowFacts(1).visible);
   // Shapes work on this server: the shape extension takes the rectangles.
-  EXPECT_TRUE(host->SetWindowShape(1, 64, 48, {{0, 0, 32, 48}}));
-  host->CloseSubWindow(1);
+  EXPECT_TRUE(host->windows().SetWindowShape(1, 64, 48, {{0, 0, 32, 48}}));
+  host->windows().CloseSubWindow(1);
   e->windows.windows[1].exists = 0;
-  EXPECT_FALSE(host->GetWindowFacts(1).exists);
+  EXPECT_FALSE(host->windows().GetWindowFacts(1).exists);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST(ImageLoad, EmptyOrMissingNameGivesOneTransparentPixel) {
     EXPECT_EQ(image.height, 1);
     EXPECT_EQ(image.has_alpha, 0);
     EXPECT_EQ(PixelAt(image, 0, 0), kTransparentPixel);
-    EXPECT_EQ(image.load_time, f.host.NowMs());
+    EXPECT_EQ(image.load_time, f.host.clock().NowMs());
     EXPECT_TRUE(f.engine.errors.history.empty());
   }
 }

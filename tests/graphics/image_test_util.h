@@ -49,7 +49,7 @@ inline Expected ReadExpected(const std::string& fixture) {
 struct DecodeFixture {
   HeadlessHost host;
   Engine engine{host};
-  DecodeFixture() { host.SetQuiet(true); }
+  DecodeFixture() { host.dialogs().SetQuiet(true); }
 
   // Decodes bytes as a file of the type its name's extension says; the result code.
   int Decode(const std::vector<uint8_t>& bytes, const std::string& name, DecodedImage& out) {

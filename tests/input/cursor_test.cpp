@@ -13,7 +13,7 @@ struct Cursor : InputRig {
     e.present.fullscreen_width = 800;
     e.present.fullscreen_height = 800;
     e.present.fit_mode = 1;
-    host.SetOutputSize(800, 800);
+    host.presenter().SetOutputSize(800, 800);
   }
   void MoveClient(int x, int y) {
     HostEvent ev;
@@ -31,7 +31,7 @@ TEST_F(Cursor, ClientPixelsMapToLogicalCoordinates) {
     bool outside_screen, outside_window;
   };
   // Windowed, drawn at twice the logical size.
-  host.SetOutputSize(640, 480);
+  host.presenter().SetOutputSize(640, 480);
   for (const Case& c : {Case{101, 51, 50, 25, false, false}, Case{639, 479, 319, 239, false, false},
                         Case{640, 10, 320, 5, true, true}, Case{-1, 10, -1, 5, true, true}}) {
     MoveClient(c.cx, c.cy);
@@ -123,10 +123,10 @@ TEST_F(Cursor, KeyboardUseHidesTheCursorAndTheMouseShowsIt) {
   Load("1 key down a\n2 key up a\n5 move 10 10\n");
   Frame();
   EXPECT_TRUE(w.cursor_hidden_armed);
-  host.Advance(100);
+  host.clock().Advance(100);
   Frame();
   EXPECT_TRUE(e.input.cursor_shown);  // not after the delay yet
-  host.Advance(1);
+  host.clock().Advance(1);
   Frame();
   EXPECT_FALSE(e.input.cursor_shown);
   Frame();
@@ -139,7 +139,7 @@ TEST_F(Cursor, KeyboardUseHidesTheCursorAndTheMouseShowsIt) {
   Load("7 key down b\n8 move 20 20\n9 button down left\n");
   Frame();  // 6
   Frame();  // 7: armed again
-  host.Advance(200);
+  host.clock().Advance(200);
   Frame();  // 8: hidden, the move does not count
   EXPECT_FALSE(e.input.cursor_shown);
   Frame();  // 9

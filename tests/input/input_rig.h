@@ -20,11 +20,11 @@ struct InputRig : ::testing::Test {
   Engine e{host};
 
   void SetUp() override {
-    host.SetQuiet(true);
+    host.dialogs().SetQuiet(true);
     WindowSpec spec;
     spec.width = 320;
     spec.height = 240;
-    host.CreateMainWindow(spec);
+    host.windows().CreateMainWindow(spec);
     WindowState& w = e.windows.windows[0];
     w.exists = 1;
     w.active = 1;

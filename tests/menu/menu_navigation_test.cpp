@@ -75,7 +75,7 @@ struct MenuBar : ::testing::Test {
   Engine e{host};
 
   void SetUp() override {
-    host.SetQuiet(true);
+    host.dialogs().SetQuiet(true);
     e.config.screen_width = 320;
     e.config.screen_height = 240;
     ASSERT_TRUE(CreateMainWindow(e));

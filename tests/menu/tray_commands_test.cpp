@@ -17,7 +17,7 @@ namespace {
 struct TrayCommands : CompiledGame {
   void SetUp() override {
     CompiledGame::SetUp();
-    host.KeepMessageBoxes(true);
+    host.dialogs().KeepMessageBoxes(true);
     dir.Write("icon16.bmp", Bmp32(16, 16, 0x80336699));
     dir.Write("icon32.bmp", Bmp32(32, 32, 0xFF000000));
   }
@@ -38,14 +38,14 @@ TEST_F(TrayCommands, StateAndTheSixteenBySixteenCheck) {
   EXPECT_EQ(t.menu_path, "traymenu/");
   ASSERT_EQ(t.icon.size(), 256u);
   EXPECT_EQ(t.icon[0], 0x80336699u);
-  EXPECT_TRUE(host.shown_boxes().empty());
+  EXPECT_TRUE(host.dialogs().shown_boxes().empty());
 
   // A 32 x 32 layer: the icon error box, the program's own icon, and the rest of the state kept.
   ASSERT_EQ(Run("tray_icon show: 1, tooltip: \"T\", layer: \"i16\"\n"
                 "tray_icon layer: \"i32\"\n"),
             3);
-  ASSERT_EQ(host.shown_boxes().size(), 1u);
-  EXPECT_EQ(host.shown_boxes()[0].text, "ICON ERR.\r\nレイヤサイズが 16x16 ではありません。");
+  ASSERT_EQ(host.dialogs().shown_boxes().size(), 1u);
+  EXPECT_EQ(host.dialogs().shown_boxes()[0].text, "ICON ERR.\r\nレイヤサイズが 16x16 ではありません。");
   EXPECT_TRUE(engine->tray.icon.empty());
   EXPECT_TRUE(engine->tray.shown);
   EXPECT_EQ(engine->tray.tooltip, "T");
@@ -74,7 +74,7 @@ TEST_F(TrayCommands, RightClickOpensTheTrayMenu) {
             3)
       << engine->errors.last_text;
   EXPECT_EQ(GetIntElement(*engine, 1000, 0), 77);
-  EXPECT_TRUE(host.raised());
+  EXPECT_TRUE(host.windows().raised());
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST(FlashHeader, TheThreeVariantsGiveTheSameHeader) {
 struct FlashCommands : CompiledGame {
   void SetUp() override {
     CompiledGame::SetUp();
-    host.KeepMessageBoxes(true);
+    host.dialogs().KeepMessageBoxes(true);
     dir.Write("anim.swf", Zlib(Body(320, 240, 10 << 8, 30)));  // 30 frames at 10 per second: 3 s
   }
   int64_t V(int k) { return GetIntElement(*engine, 1000, k); }
@@ -149,7 +149,7 @@ struct FlashCommands : CompiledGame {
 };
 
 TEST_F(FlashCommands, AreaRulesAndTheWindowAtTwiceTheOutput) {
-  host.SetOutputSize(640, 480);
+  host.presenter().SetOutputSize(640, 480);
   ASSERT_EQ(Run("flash x: 10, y: 20, width: 320, height: 240\n"
                 "flash x += 5, width /= 2\n"
                 "flash_info x, result: v[0]\nflash_info width, result: v[1]\n"
@@ -197,8 +197,8 @@ TEST_F(FlashCommands, TimelineRunsOnTheEngineClockAndCloseClears) {
   EXPECT_EQ(V(6), 29);
   EXPECT_EQ(V(7), 0);
   EXPECT_EQ(V(8), 0);
-  ASSERT_FALSE(host.shown_boxes().empty());
-  EXPECT_NE(host.shown_boxes().back().text.find("変数 veltan が見つかりませんでした。"), std::string::npos);
+  ASSERT_FALSE(host.dialogs().shown_boxes().empty());
+  EXPECT_NE(host.dialogs().shown_boxes().back().text.find("変数 veltan が見つかりませんでした。"), std::string::npos);
   for (int k = 9; k <= 12; ++k) EXPECT_EQ(V(k), 0) << k;
   EXPECT_EQ(V(13), 320) << "the area stays";
 }

@@ -21,7 +21,7 @@ TEST(GlMovie, MoviePictureIsASecondQuadOverTheFrame) {
   spec.width = W;
   spec.height = H;
   spec.visible = true;
-  if (!host->CreateMainWindow(spec)) GTEST_SKIP() << "no window here";
+  if (!host->windows().CreateMainWindow(spec)) GTEST_SKIP() << "no window here";
   Engine e(*host);
   e.windows.windows[0].exists = 1;
   e.config.gpu_rendering = 1;
@@ -42,7 +42,7 @@ TEST(GlMovie, MoviePictureIsASecondQuadOverTheFrame) {
   PresentMoviePicture(e, movie.data(), MW, MH, MX, MY);
   std::vector<uint32_t> shown;
   int32_t ow = 0, oh = 0;
-  ASSERT_TRUE(host->ReadBackWindow(shown, ow, oh));
+  ASSERT_TRUE(host->presenter().ReadBackWindow(shown, ow, oh));
   ASSERT_EQ(ow, W);
   ASSERT_EQ(oh, H);
   int wrong = 0;
@@ -57,7 +57,7 @@ TEST(GlMovie, MoviePictureIsASecondQuadOverTheFrame) {
   e.present.movie_playing = false;
   EndMoviePresentation(e);
   PresentFrame(e, 0, &frame);
-  ASSERT_TRUE(host->ReadBackWindow(shown, ow, oh));
+  ASSERT_TRUE(host->presenter().ReadBackWindow(shown, ow, oh));
   EXPECT_EQ(shown[size_t((MY + 1) * W + MX + 1)] & 0xFFFFFF, image[size_t((MY + 1) * W + MX + 1)] & 0xFFFFFF);
   ShutdownPresentation(e);
 }

@@ -27,7 +27,7 @@ constexpr char kDeclarations[] = "global int v[16] = -9\n";
 struct MovieCommands : CompiledGame {
   void SetUp() override {
     CompiledGame::SetUp();
-    host.KeepMessageBoxes(true);
+    host.dialogs().KeepMessageBoxes(true);
     project += "sound = yes\n";  // the movie's sound goes through the (null) audio device
   }
   int64_t V(int k) { return GetIntElement(*engine, 1000, k); }
@@ -92,7 +92,7 @@ TEST_F(MovieCommands, RectangleFollowsTheOutputScale) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    host.SetOutputSize(c.out_w, c.out_h);
+    host.presenter().SetOutputSize(c.out_w, c.out_h);
     ASSERT_EQ(Run(std::string("movie_play file: \"m.mpg\", action: 1") + c.args + "\nmovie_info playing, result: v[0]\n"),
               3);
     EXPECT_EQ(V(0), 1);
@@ -104,7 +104,7 @@ TEST_F(MovieCommands, RectangleFollowsTheOutputScale) {
 }
 
 TEST_F(MovieCommands, AMovieThatEndsByItselfReadsNotPlayingAndTheLayersComeBack) {
-  host.SetOutputSize(320, 240);  // keeps the window's contents readable after the run
+  host.presenter().SetOutputSize(320, 240);  // keeps the window's contents readable after the run
   for (bool sound : {false, true}) {
     SCOPED_TRACE(sound ? "with sound" : "silent");
     // 8 frames at 25 per second: 320 ms, about 20 engine frames.
@@ -121,7 +121,7 @@ TEST_F(MovieCommands, AMovieThatEndsByItselfReadsNotPlayingAndTheLayersComeBack)
     EXPECT_FALSE(engine->present.movie_playing);
     std::vector<uint32_t> window;
     int32_t w = 0, h = 0;
-    host.ReadBackWindow(window, w, h);  // the window is closed by now; its last contents stay
+    host.presenter().ReadBackWindow(window, w, h);  // the window is closed by now; its last contents stay
     ASSERT_EQ(window.size(), size_t(320) * 240);
     const uint32_t centre = window[size_t(h / 2) * size_t(w) + size_t(w / 2)];
     EXPECT_LT(centre & 0xFF, 0x40u) << "the (black) screen was presented again over the movie";

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "core/engine.h"
-#include "platform/sdl/sdl_host.h"
+#include "platform/host.h"
 #include "present/present.h"
 
 namespace vt {
@@ -33,14 +33,14 @@ bool OpenWindow(Window& w, int out_w, int out_h, int quality) {
   spec.width = out_w;
   spec.height = out_h;
   spec.visible = true;
-  if (!w.host->CreateMainWindow(spec)) return false;
+  if (!w.host->windows().CreateMainWindow(spec)) return false;
   w.engine = std::make_unique<Engine>(*w.host);
   Engine& e = *w.engine;
   e.windows.windows[0].exists = 1;
   e.config.gpu_rendering = 1;
   e.config.gpu_quality = quality;
-  if (w.host->GpuInit(ConfiguredFilter(e)) != GpuResult::Ok) return false;
-  w.host->GpuRelease();
+  if (w.host->presenter().GpuInit(ConfiguredFilter(e)) != GpuResult::Ok) return false;
+  w.host->presenter().GpuRelease();
   if (InitPresentation(e) != 0) return false;
   std::mt19937 rng(11);
   w.image.resize(W * H);
@@ -56,7 +56,7 @@ bool OpenWindow(Window& w, int out_w, int out_h, int quality) {
 std::vector<uint32_t> ReadBack(Window& w, int& out_w, int& out_h) {
   std::vector<uint32_t> px;
   int32_t rw = 0, rh = 0;
-  EXPECT_TRUE(w.host->ReadBackWindow(px, rw, rh));
+  EXPECT_TRUE(w.host->presenter().ReadBackWindow(px, rw, rh));
   out_w = rw;
   out_h = rh;
   return px;
@@ -171,7 +171,7 @@ TEST(WindowSurface, ProcessorPathShowsTheScaledImageExactly) {
   spec.width = 2 * W + 6;
   spec.height = 2 * H + 4;
   spec.visible = true;
-  ASSERT_TRUE(host->CreateMainWindow(spec));
+  ASSERT_TRUE(host->windows().CreateMainWindow(spec));
   Engine e(*host);
   e.windows.windows[0].exists = 1;
   e.config.gpu_rendering = 0;
@@ -188,7 +188,7 @@ TEST(WindowSurface, ProcessorPathShowsTheScaledImageExactly) {
   PresentFrame(e, 0, &frame);
   std::vector<uint32_t> shown;
   int32_t ow = 0, oh = 0;
-  if (!host->ReadBackWindow(shown, ow, oh)) GTEST_SKIP() << "the window surface cannot be read here";
+  if (!host->presenter().ReadBackWindow(shown, ow, oh)) GTEST_SKIP() << "the window surface cannot be read here";
   ASSERT_EQ(ow, spec.width);
   ASSERT_EQ(oh, spec.height);
   std::vector<uint32_t> want(size_t(ow) * size_t(oh));

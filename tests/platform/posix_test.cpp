@@ -139,14 +139,14 @@ TEST(PlatformProcess, ChildrenStartEndAndCanBeStopped) {
 TEST(HeadlessHost, MessageBoxesAreKeptOnlyWhenAsked) {
   HeadlessHost host;
   Host& as_host = host;
-  host.SetQuiet(true);
+  host.dialogs().SetQuiet(true);
   const std::vector<MessageBoxButton> ok = {{1, "OK", true, true, true}};
-  EXPECT_EQ(as_host.ShowMessageBox("a", "first", ok), 1);
-  EXPECT_TRUE(host.shown_boxes().empty());
-  host.KeepMessageBoxes(true);
-  as_host.ShowMessageBox("b", "second", ok);
-  ASSERT_EQ(host.shown_boxes().size(), 1u);
-  EXPECT_EQ(host.shown_boxes()[0].text, "second");
+  EXPECT_EQ(as_host.dialogs().ShowMessageBox("a", "first", ok), 1);
+  EXPECT_TRUE(host.dialogs().shown_boxes().empty());
+  host.dialogs().KeepMessageBoxes(true);
+  as_host.dialogs().ShowMessageBox("b", "second", ok);
+  ASSERT_EQ(host.dialogs().shown_boxes().size(), 1u);
+  EXPECT_EQ(host.dialogs().shown_boxes()[0].text, "second");
 }
 
 }  // namespace

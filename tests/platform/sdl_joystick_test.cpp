@@ -7,7 +7,7 @@
 
 #include "core/engine.h"
 #include "input/input.h"
-#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_joysticks.h"
 #include "window/input_frame.h"
 #include "window/main_window.h"
 
@@ -51,7 +51,7 @@ struct VirtualPad : ::testing::Test {
   // Pumps the host's events into the engine and runs one frame of input.
   void Frame() {
     HostEvent ev;
-    while (host->PollEvent(ev)) HandleEvent(*engine, ev);
+    while (host->windows().PollEvent(ev)) HandleEvent(*engine, ev);
     ++engine->windows.tick_count;
     UpdateInput(*engine);
   }

@@ -22,7 +22,7 @@ std::unique_ptr<Host> SdlHostWithWindow() {
   WindowSpec spec;
   spec.width = 64;
   spec.height = 48;
-  if (!host->CreateMainWindow(spec)) return nullptr;
+  if (!host->windows().CreateMainWindow(spec)) return nullptr;
   return host;
 }
 
@@ -30,11 +30,11 @@ TEST(SdlClipboard, RoundTripsJapaneseText) {
   std::unique_ptr<Host> host = SdlHostWithWindow();
   if (!host) GTEST_SKIP() << "no SDL video driver";
   const std::string text = "ソフト表示\n改行";
-  if (!host->SetClipboardText(text)) GTEST_SKIP() << "this SDL video driver has no clipboard";
+  if (!host->dialogs().SetClipboardText(text)) GTEST_SKIP() << "this SDL video driver has no clipboard";
   std::string back;
-  ASSERT_TRUE(host->GetClipboardText(back));
+  ASSERT_TRUE(host->dialogs().GetClipboardText(back));
   EXPECT_EQ(back, text);
-  host->DestroyMainWindow();
+  host->windows().DestroyMainWindow();
 }
 
 TEST(SdlEndEngine, AGameThatEndsItselfInAWindowExitsWithZero) {

@@ -22,12 +22,12 @@ struct PresentFixture : testing::Test {
   ScreenFrame frame;
 
   void SetUp() override {
-    host.SetQuiet(true);
-    host.KeepMessageBoxes(true);
+    host.dialogs().SetQuiet(true);
+    host.dialogs().KeepMessageBoxes(true);
     WindowSpec spec;
     spec.width = 40;
     spec.height = 30;
-    host.CreateMainWindow(spec);
+    host.windows().CreateMainWindow(spec);
     e.windows.windows[0].exists = 1;
     std::mt19937 rng(1);
     image.resize(40 * 30);
@@ -41,11 +41,11 @@ struct PresentFixture : testing::Test {
   std::vector<uint32_t> Shown() {
     std::vector<uint32_t> px;
     int32_t w = 0, h = 0;
-    host.ReadBackWindow(px, w, h);
+    host.presenter().ReadBackWindow(px, w, h);
     return px;
   }
   bool Told(const std::string& text) const {
-    for (auto& b : host.shown_boxes())
+    for (auto& b : host.dialogs().shown_boxes())
       if (b.text == text) return true;
     return false;
   }
@@ -83,18 +83,18 @@ TEST(Present, QuadPlacement) {
 
 TEST_F(PresentFixture, GpuPathPresentsChangedFramesAndBlanksOnce) {
   ASSERT_EQ(InitPresentation(e), 0);
-  EXPECT_EQ(host.gpu_filter(), GpuFilter::Bicubic);  // the default drawing method
+  EXPECT_EQ(host.presenter().gpu_filter(), GpuFilter::Bicubic);  // the default drawing method
   PresentFrame(e, 0, &frame);
   EXPECT_EQ(Shown(), image);
-  EXPECT_EQ(host.last_gpu_frame().texture_width, 256);
-  EXPECT_FLOAT_EQ(host.last_gpu_frame().quad_w, 256);
+  EXPECT_EQ(host.presenter().last_gpu_frame().texture_width, 256);
+  EXPECT_FLOAT_EQ(host.presenter().last_gpu_frame().quad_w, 256);
   frame.changed = false;
   PresentFrame(e, 0, &frame);
-  EXPECT_EQ(host.present_counts().gpu_frames, 1);
+  EXPECT_EQ(host.presenter().present_counts().gpu_frames, 1);
   frame.visible = false;
   PresentFrame(e, 0, &frame);
   PresentFrame(e, 0, &frame);
-  EXPECT_EQ(host.present_counts().black_fills, 1);
+  EXPECT_EQ(host.presenter().present_counts().black_fills, 1);
   EXPECT_EQ(Shown(), std::vector<uint32_t>(40 * 30, 0xFF000000u));
   frame.visible = true;
   frame.changed = true;
@@ -103,24 +103,24 @@ TEST_F(PresentFixture, GpuPathPresentsChangedFramesAndBlanksOnce) {
   // A display change rebuilds the GPU objects once.
   e.present.display_changed = true;
   PresentFrame(e, 0, &frame);
-  EXPECT_EQ(host.present_counts().gpu_inits, 2);
+  EXPECT_EQ(host.presenter().present_counts().gpu_inits, 2);
   EXPECT_TRUE(e.present.gpu_active);
 }
 
 TEST_F(PresentFixture, FailedGpuStartTellsWhyAndUsesTheProcessor) {
-  host.SetGpuInitResult(GpuResult::NoShaderModel);
+  host.presenter().SetGpuInitResult(GpuResult::NoShaderModel);
   EXPECT_EQ(InitPresentation(e), 1);
   EXPECT_TRUE(Told(
       "ビデオカードにピクセルシェーダ 2.0以降 が実装されていません。\r\nビデオカードが推奨スペック(※DirectX9.0 "
       "に対応したAGP/PCI-E接続ビデオカード、もしくはチップセット)を\r\n満たしていない可能性があります。\r\n\r\n["
       "エンジン設定.exe]を起動して頂き、ゲーム画面の描画方法の項目を【 CPU(バイリニア) 】にセットして\r\n起動し直し"
       "ていただければ動作いたします。"));
-  EXPECT_EQ(host.shown_boxes().back().caption, "環境チェック");
+  EXPECT_EQ(host.dialogs().shown_boxes().back().caption, "環境チェック");
   EXPECT_FALSE(e.present.gpu_active);
   EXPECT_EQ(e.config.gpu_rendering, 0);
   EXPECT_EQ(e.config.smooth_scaling, 1);
   PresentFrame(e, 0, &frame);
-  EXPECT_EQ(host.present_counts().blits, 1);
+  EXPECT_EQ(host.presenter().present_counts().blits, 1);
   EXPECT_EQ(Shown(), image);
 }
 
@@ -131,26 +131,26 @@ TEST_F(PresentFixture, GpuFrameFailureFallsBackForGood) {
                         {GpuResult::DrawFailed, nullptr}};
   for (const Case& c : cases) {
     HeadlessHost h;
-    h.SetQuiet(true);
-    h.KeepMessageBoxes(true);
-    h.CreateMainWindow({"", 40, 30});
+    h.dialogs().SetQuiet(true);
+    h.dialogs().KeepMessageBoxes(true);
+    h.windows().CreateMainWindow({"", 40, 30});
     Engine en(h);
     en.windows.windows[0].exists = 1;
     ASSERT_EQ(InitPresentation(en), 0);
-    h.SetGpuPresentResult(c.result);
+    h.presenter().SetGpuPresentResult(c.result);
     PresentFrame(en, 0, &frame);
     EXPECT_FALSE(en.present.gpu_active);
-    EXPECT_EQ(h.present_counts().blits, 0);  // the failed frame is not shown again
+    EXPECT_EQ(h.presenter().present_counts().blits, 0);  // the failed frame is not shown again
     if (c.message) {
-      EXPECT_EQ(h.shown_boxes().back().text, c.message);
+      EXPECT_EQ(h.dialogs().shown_boxes().back().text, c.message);
     }
     PresentFrame(en, 0, &frame);
-    EXPECT_EQ(h.present_counts().blits, 1);
+    EXPECT_EQ(h.presenter().present_counts().blits, 1);
   }
   // A lost context that cannot be rebuilt moves to the processor and says so.
-  host.SetGpuPresentResult(GpuResult::NoContext);
+  host.presenter().SetGpuPresentResult(GpuResult::NoContext);
   ASSERT_EQ(InitPresentation(e), 0);
-  host.SetGpuInitResult(GpuResult::NoShader);
+  host.presenter().SetGpuInitResult(GpuResult::NoShader);
   PresentFrame(e, 0, &frame);
   EXPECT_TRUE(Told("[エラー] Shader Init Error."));
   EXPECT_TRUE(Told("GPU描画が出来ませんでした。CPU描画に移行します。"));
@@ -159,7 +159,7 @@ TEST_F(PresentFixture, GpuFrameFailureFallsBackForGood) {
 
 TEST_F(PresentFixture, ProcessorPathScalesToTheOutput) {
   e.config.gpu_rendering = 0;
-  host.SetOutputSize(80, 60);
+  host.presenter().SetOutputSize(80, 60);
   e.config.smooth_scaling = 1;
   PresentFrame(e, 0, &frame);
   std::vector<uint32_t> want(80 * 60);
@@ -170,9 +170,9 @@ TEST_F(PresentFixture, ProcessorPathScalesToTheOutput) {
   ScaleNearest(want.data(), image.data(), {0, 0, 39, 29}, 40, 30, 80, 60);
   EXPECT_EQ(Shown(), want);
   // Nothing is presented into an output without area.
-  host.SetOutputSize(0, 60);
+  host.presenter().SetOutputSize(0, 60);
   PresentFrame(e, 0, &frame);
-  EXPECT_EQ(host.present_counts().blits, 2);
+  EXPECT_EQ(host.presenter().present_counts().blits, 2);
 }
 
 bool TestScreen(Engine& e, int window, ScreenFrame& out) {

@@ -37,7 +37,7 @@ class PackTest : public ::testing::Test {
     std::string tmpl = (std::filesystem::temp_directory_path() / "vtpack-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
-    host_.SetQuiet(true);
+    host_.dialogs().SetQuiet(true);
     engine_ = std::make_unique<Engine>(host_);
     engine_->resources.base_folder = dir_ + "/";
   }

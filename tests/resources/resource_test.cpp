@@ -16,7 +16,7 @@ struct ResourceTest : ::testing::Test {
   Engine engine{host};
   TestFolder dir;
   void SetUp() override {
-    host.SetQuiet(true);
+    host.dialogs().SetQuiet(true);
     engine.resources.base_folder = dir.path();
   }
   std::string Open(const std::string& name, int* rc = nullptr) {

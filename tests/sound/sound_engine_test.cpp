@@ -180,7 +180,7 @@ TEST(SoundEngine, FocusPausing) {
 // kErrSoundQueueFull and the earlier ones are kept.
 TEST(SoundEngine, FullRequestRing) {
   HeadlessHost host;
-  host.SetQuiet(true);
+  host.dialogs().SetQuiet(true);
   Engine e(host);
   SoundNode node;
   for (int i = 0; i < 1023; ++i) ASSERT_GE(PostSoundRequest(e, &node, kReqVolume, i), 0);
@@ -198,14 +198,14 @@ TEST(SoundEngine, FailingFileEndsTheRun) {
   TestFolder dir;
   dir.Write("broken.ogg", std::string(3000, 'x'));
   SoundRig rig("", dir.path());
-  rig.host.KeepMessageBoxes(true);
+  rig.host.dialogs().KeepMessageBoxes(true);
   SoundNode* n = rig.Node("S0/bad");
   EXPECT_FALSE(rig.Load(n, "broken.ogg"));
   ServiceSound(rig.e);
   EXPECT_EQ(rig.e.life.quit_flag, 1);
-  ASSERT_EQ(rig.host.shown_boxes().size(), 1u);
-  EXPECT_EQ(rig.host.shown_boxes()[0].caption, "DEBUG Message");
-  EXPECT_NE(rig.host.shown_boxes()[0].text.find("1030"), std::string::npos);
+  ASSERT_EQ(rig.host.dialogs().shown_boxes().size(), 1u);
+  EXPECT_EQ(rig.host.dialogs().shown_boxes()[0].caption, "DEBUG Message");
+  EXPECT_NE(rig.host.dialogs().shown_boxes()[0].text.find("1030"), std::string::npos);
 }
 
 }  // namespace
@@ -216,18 +216,24 @@ namespace {
 
 // A host on the machine's clock that is not headless: the engine runs its real sound thread,
 // with the null device following real time.
-class RealClockHost : public HeadlessHost {
+class RealClock : public Clock {
  public:
-  bool IsHeadless() const override { return false; }
   uint32_t NowMs() override { return uint32_t(NowMicros() / 1000); }
   uint64_t NowMicros() override { return RealMicros(); }
   void SleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+class RealClockHost : public HeadlessHost {
+ public:
+  RealClockHost() {
+    SetHeadless(false);
+    Replace<RealClock>();
+  }
 };
 
 // The sound thread takes requests, plays, and is joined cleanly at shutdown.
 TEST(SoundThread, RunsAndJoins) {
   RealClockHost host;
-  host.SetQuiet(true);
+  host.dialogs().SetQuiet(true);
   Engine e(host);
   e.resources.base_folder = SoundFixtures();
   e.config.sound_output = 1;

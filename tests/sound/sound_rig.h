@@ -19,7 +19,7 @@ struct SoundRig {
   Engine e{host};
 
   explicit SoundRig(const std::string& capture = "", const std::string& folder = SoundFixtures()) {
-    host.SetQuiet(true);
+    host.dialogs().SetQuiet(true);
     e.resources.base_folder = folder;
     e.config.sound_output = 1;
     e.options.audio_capture = capture;
@@ -32,7 +32,7 @@ struct SoundRig {
   // Advances the clock by `ms`, running the ticks that fall due.
   void Run(int ms) {
     for (int i = 0; i < ms; ++i) {
-      host.Advance(1);
+      host.clock().Advance(1);
       ServiceSound(e);
     }
   }

@@ -32,7 +32,7 @@ class CompiledGame : public ::testing::Test {
   // More command-line arguments for the run (an input script, say).
   std::vector<std::string> extra_args;
 
-  void SetUp() override { host.SetQuiet(true); }
+  void SetUp() override { host.dialogs().SetQuiet(true); }
 
   // Compiles the scripts (file name, source) and runs the game for `frames` frames: the engine's
   // exit status (3 when the frame limit ended it), or -1 when the scripts do not compile or

@@ -22,7 +22,7 @@ constexpr int kW = 160, kH = 64;
 struct MessageCommands : CompiledGame {
   void SetUp() override {
     CompiledGame::SetUp();
-    host.KeepMessageBoxes(true);
+    host.dialogs().KeepMessageBoxes(true);
     project = "screen = " + std::to_string(kW) + " x " + std::to_string(kH) + "\n";
     dir.Write("box.bmp", Bmp24(kW, kH, 0u));  // black
   }
@@ -100,11 +100,11 @@ TEST_F(MessageCommands, EnterAdvancesTypedMessagesFrameByFrame) {
   Engine& e = *engine;
   const MessageState& m = e.text.message;
   KeySlot& enter = e.input.keys[13];
-  uint32_t now = host.NowMs();
+  uint32_t now = host.clock().NowMs();
   auto frame = [&](int64_t counter) {
     enter.counter = counter;
     now += 16;
-    host.SetNowMs(now);
+    host.clock().SetNowMs(now);
     RunScriptThreads(e);
   };
   frame(-1);  // the message is queued and the thread starts waiting

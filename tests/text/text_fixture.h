@@ -36,7 +36,7 @@ class TextEngine : public ::testing::Test {
   LayerNode* layer = nullptr;
 
   void SetUp() override {
-    host.SetQuiet(true);
+    host.dialogs().SetQuiet(true);
     CreateNameTrees(e);
     StartFonts(e);
   }

@@ -33,12 +33,12 @@ class Typewriter : public TextEngine {
     thread.input_wait = 1;
   }
   void At(uint32_t ms) {
-    host.SetNowMs(ms);
+    host.clock().SetNowMs(ms);
     TypewriterStep(e);
   }
   int32_t Drawn() const { return m.text_pos; }
   void Hook(uint32_t ms) {
-    host.SetNowMs(ms);
+    host.clock().SetNowMs(ms);
     MessageWaitHook(e, thread);
   }
   std::string Repeat(const char* utf8, int n) {

@@ -19,7 +19,7 @@ struct CompilerLinkTest : ::testing::Test {
   Engine engine{host};
   fs::path dir;
   void SetUp() override {
-    host.SetQuiet(true);
+    host.dialogs().SetQuiet(true);
     dir = fs::temp_directory_path() / ("vt_link_" + std::to_string(CurrentProcessId()));
     fs::remove_all(dir);
     fs::create_directories(dir);

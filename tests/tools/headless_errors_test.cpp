@@ -1,14 +1,18 @@
 // A game built in debug mode offers its author the editor at the failing line; a headless run has
 // nobody to ask, so its error dialog must end the run and never start a program.
+#include "platform/posix/posix_desktop.h"
 #include "support/compiled_game.h"
 
 namespace vt {
 namespace {
 
-struct CountingHost : HeadlessHost {
+struct CountingDesktop : PosixDesktop {
   int started = 0;
   bool StartProcess(const std::vector<std::string>&) override { return ++started, true; }
   bool OpenWithDefaultProgram(const std::string&) override { return ++started, true; }
+};
+struct CountingHost : HeadlessHost {
+  CountingDesktop& programs = Replace<CountingDesktop>();
 };
 
 TEST(HeadlessErrors, DebugGameErrorEndsTheRunWithoutStartingAnEditor) {
@@ -21,12 +25,12 @@ TEST(HeadlessErrors, DebugGameErrorEndsTheRunWithoutStartingAnEditor) {
   std::string error;
   ASSERT_TRUE(vtcom::WriteFiles(*files, dir.path(), error)) << error;
   CountingHost host;
-  host.SetQuiet(true);
+  host.dialogs().SetQuiet(true);
   Engine engine(host);
   ASSERT_TRUE(ParseCommandLine(engine, {"veltan", "--headless", "--game", dir.path(), "--max-frames", "5"}, error));
   EXPECT_EQ(RunEngineProcess(engine), 1);
   EXPECT_EQ(engine.errors.last_code, 108180);  // label not found
-  EXPECT_EQ(host.started, 0);
+  EXPECT_EQ(host.programs.started, 0);
 }
 
 }  // namespace

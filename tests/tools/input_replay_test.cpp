@@ -55,7 +55,7 @@ struct InputReplay : CompiledGame {
 
   int Run(const std::vector<std::string>& extra, int frames) {
     HeadlessHost h;
-    h.SetQuiet(true);
+    h.dialogs().SetQuiet(true);
     Engine e(h);
     e.present.screen_source = InputPicture;
     std::vector<std::string> args = {"veltan", "--headless", "--game", dir.path(), "--max-frames",

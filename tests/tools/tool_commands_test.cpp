@@ -96,7 +96,7 @@ TEST(ToolCommands, NewProjectCompilesAndRunsAsItStands) {
   std::string error;
   ASSERT_TRUE(WriteFiles(*files, game, error)) << error;
   HeadlessHost host;
-  host.SetQuiet(true);
+  host.dialogs().SetQuiet(true);
   Engine engine(host);
   const std::string shot = dir.path() + "shot.png";
   ASSERT_TRUE(ParseCommandLine(engine, {"veltan", "--headless", "--game", game, "--max-frames", "90", "--screenshot",

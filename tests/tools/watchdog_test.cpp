@@ -18,12 +18,13 @@ namespace fs = std::filesystem;
 // a fixed number of readings whatever the speed of the machine (one every 1024 instructions);
 // after ten readings of the cursor (one every 1024 instructions in debug mode), well after the
 // watchdog has spoken, the cursor visits the four corners of the desktop.
-struct SteppedClockHost : HeadlessHost {
-  bool windowed = false;
+struct SteppedClock : HeadlessClock {
+  using HeadlessClock::HeadlessClock;
   uint64_t real = 0;
-  int cursor_reads = 0;
-  bool IsHeadless() const override { return !windowed; }
   uint64_t RealMicros() override { return real += 1000000; }
+};
+struct CornerVisitingCursors : HeadlessCursors {
+  int cursor_reads = 0;
   void GetGlobalCursor(int& x, int& y) override {
     static const int kCorners[4][2] = {{0, 0}, {0, 1079}, {1919, 0}, {1919, 1079}};
     if (++cursor_reads <= 10) {
@@ -33,6 +34,10 @@ struct SteppedClockHost : HeadlessHost {
     x = kCorners[cursor_reads % 4][0];
     y = kCorners[cursor_reads % 4][1];
   }
+};
+struct SteppedClockHost : HeadlessHost {
+  CornerVisitingCursors& corners = Replace<CornerVisitingCursors>();
+  SteppedClockHost() { Replace<SteppedClock>(context()); }
 };
 
 struct Watchdog : ::testing::Test {
@@ -119,12 +124,12 @@ TEST_F(Watchdog, OffWhenTheLimitIsZeroAndMalformedLimitsAreRefused) {
 TEST_F(Watchdog, WindowReportsOnceAndKeepsTheFourCornerStop) {
   Build({{"main.vts", kSpinInSystem}}, "screen = 320 x 240\ndebug = yes\n");
   SteppedClockHost host;
-  host.windowed = true;
+  host.SetHeadless(false);
   Engine engine(host);
   std::string err;
   // The default answer of the corner stop's question is Yes: the run ends normally.
   EXPECT_EQ(Run(engine, {"--watchdog", "3"}, err), 0);
-  EXPECT_GT(host.cursor_reads, 10);
+  EXPECT_GT(host.corners.cursor_reads, 10);
   size_t first = err.find("watchdog: script thread \"SYSTEM\"");
   ASSERT_NE(first, std::string::npos) << err;
   EXPECT_EQ(err.find("watchdog", first + 1), std::string::npos) << "reported twice: " << err;

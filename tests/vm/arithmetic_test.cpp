@@ -176,7 +176,7 @@ TEST(VarEdit, ArrayResizeOverflowIsRefusedNotUndefined) {
   // for 1 it is 2^62, beyond the element limit. The array keeps its size each time.
   for (int32_t size : {4, 2, 1}) {
     HeadlessHost h;
-    h.SetQuiet(true);
+    h.dialogs().SetQuiet(true);
     Engine en(h);
     Game game;
     game.Int(1000, 0, {size});

@@ -27,7 +27,7 @@ TEST_F(FlowTest, IfElseChainRunsExactlyOneBranch) {
   struct Case { int c1, c2, want; } cases[] = {{1, 0, 1}, {1, 1, 1}, {0, 1, 2}, {0, 0, 3}};
   for (auto c : cases) {
     HeadlessHost h;
-    h.SetQuiet(true);
+    h.dialogs().SetQuiet(true);
     Engine en(h);
     Game game;
     game.Int(1000, c.c1);
@@ -249,10 +249,10 @@ TEST_F(FlowTest, FrameAndMillisecondWaits) {
   EXPECT_EQ(IntVar(1000), 2);
   Frame();
   EXPECT_EQ(IntVar(1000), 3);  // two passes later, whatever the clock says
-  host.Advance(99);
+  host.clock().Advance(99);
   Frames(5);
   EXPECT_EQ(IntVar(1000), 3);
-  host.Advance(1);
+  host.clock().Advance(1);
   Frame();
   EXPECT_EQ(IntVar(1000), 4);
 }
@@ -356,7 +356,7 @@ TEST_F(FlowTest, RangeChecksReportTheirCodes) {
   };
   for (auto c : cases) {
     HeadlessHost h;
-    h.SetQuiet(true);
+    h.dialogs().SetQuiet(true);
     Engine en(h);
     Game game;
     game.range_codes[{kCmdCheckOnly14, 1}] = c.code;

@@ -126,7 +126,7 @@ TEST_F(FastPathTest, AssignmentsToPlainTargetsMatchEvaluatedTargets) {
     Trace got[2];
     for (int general = 0; general < 2; ++general) {
       HeadlessHost h;
-      h.SetQuiet(true);
+      h.dialogs().SetQuiet(true);
       Engine x{h};
       g = Game{};
       SetUpGame();
@@ -179,7 +179,7 @@ std::ostream& operator<<(std::ostream& os, const Assigned& a) {
 Assigned RunAssignments(const std::vector<Ins>& body, bool general,
                         const std::function<void(Engine&)>& between = {}) {
   HeadlessHost h;
-  h.SetQuiet(true);
+  h.dialogs().SetQuiet(true);
   Engine x{h};
   Game g;
   g.Int(1000, -9);

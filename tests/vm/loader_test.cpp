@@ -67,7 +67,7 @@ TEST_F(VmTest, MalformedInstructionStreams) {
   };
   for (auto& mutate : cases) {
     HeadlessHost h;
-    h.SetQuiet(true);
+    h.dialogs().SetQuiet(true);
     Engine en(h);
     Game game;
     game.Int(1000);
@@ -123,7 +123,7 @@ TEST_F(VmTest, MalformedDefinitionFiles) {
   };
   for (auto& c : cases) {
     HeadlessHost h;
-    h.SetQuiet(true);
+    h.dialogs().SetQuiet(true);
     Engine en(h);
     Game game;
     game.Int(1000, 1, {4});
@@ -147,7 +147,7 @@ TEST_F(VmTest, EveryUnloadableCompiledFileIsNamed) {
   for (const char* file : files) {
     for (bool missing : {true, false}) {
       HeadlessHost h;
-      h.SetQuiet(true);
+      h.dialogs().SetQuiet(true);
       Engine en(h);
       Game game;
       game.main() = {Wait(10)};

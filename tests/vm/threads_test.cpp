@@ -145,15 +145,15 @@ TEST_F(ThreadTest, PlayClocksStopAndRestart) {
   g.main() = {Ins{kCmdTimerControl, {A(3, I(0))}}, Wait(1),
               Ins{kCmdTimerControl, {A(3, I(1))}}, Wait(100000)};
   Start();
-  for (auto& base : e.life.play_clock_base) base = host.NowMs();  // the end of start-up
-  host.Advance(1000);
+  for (auto& base : e.life.play_clock_base) base = host.clock().NowMs();  // the end of start-up
+  host.clock().Advance(1000);
   Frame();
   uint32_t stopped = PlayClockReading(e, 1);
   EXPECT_EQ(stopped, 1000u);
-  host.Advance(5000);
+  host.clock().Advance(5000);
   EXPECT_EQ(PlayClockReading(e, 1), stopped);
   Frame();  // restarts clock 2
-  host.Advance(250);
+  host.clock().Advance(250);
   EXPECT_EQ(PlayClockReading(e, 1), stopped + 250);
   EXPECT_EQ(PlayClockReading(e, 0), 6250u);  // clock 1 never stopped
 }

@@ -26,7 +26,7 @@ TEST_F(VarTest, ElementCountLimits) {
       {{3, -1}, 101110, 0}};
   for (auto& c : cases) {
     HeadlessHost h;
-    h.SetQuiet(true);
+    h.dialogs().SetQuiet(true);
     Engine en(h);
     Game game;
     std::vector<Code> idx;
@@ -144,7 +144,7 @@ TEST_F(VarTest, WidthAndCaseConversions) {
   };
   for (auto& c : cases) {
     HeadlessHost h;
-    h.SetQuiet(true);
+    h.dialogs().SetQuiet(true);
     Engine en(h);
     Game game;
     game.Str(1000);
@@ -199,10 +199,10 @@ TEST_F(VarTest, ArrayResizeInsertDelete) {
 
 TEST_F(VarTest, ResizingATwoDimensionalArrayShowsANoticeAndChangesNothing) {
   g.Int(1001, 0, {2, 2});
-  host.KeepMessageBoxes(true);
+  host.dialogs().KeepMessageBoxes(true);
   Run({Edit({A(0, H(1001)), A(13, I(5), kExprInteger, kValueAdd)})});
   EXPECT_EQ(e.vm.variables.records[1001].element_count, 4);
-  ASSERT_FALSE(host.shown_boxes().empty());
+  ASSERT_FALSE(host.dialogs().shown_boxes().empty());
   EXPECT_EQ(e.life.quit_flag, 0);
 }
 

@@ -8,7 +8,7 @@ namespace vt::test {
 
 class VmTest : public ::testing::Test {
  protected:
-  void SetUp() override { host.SetQuiet(true); }
+  void SetUp() override { host.dialogs().SetQuiet(true); }
   // Loads the game; the thread "SYSTEM" starts at label "SYSTEM_START" (instruction 0 unless
   // the test gave its own).
   void Start() {

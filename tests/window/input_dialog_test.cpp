@@ -59,7 +59,7 @@ class InputDialogWindow : public ::testing::Test {
   Engine e{host};
 
   void SetUp() override {
-    host.SetQuiet(true);
+    host.dialogs().SetQuiet(true);
     CreateNameTrees(e);
     StartFonts(e);
   }
@@ -73,7 +73,7 @@ class InputDialogWindow : public ::testing::Test {
     WindowSpec spec;
     spec.width = kW;
     spec.height = kH;
-    ASSERT_TRUE(host.CreateMainWindow(spec));
+    ASSERT_TRUE(host.windows().CreateMainWindow(spec));
     e.windows.windows[0].exists = 1;
     e.windows.windows[0].logical_width = kW;
     e.windows.windows[0].logical_height = kH;
@@ -84,7 +84,7 @@ class InputDialogWindow : public ::testing::Test {
     ev.key = key;
     ev.pressed = pressed;
     ev.text = std::move(text);
-    host.PushEvent(ev);
+    host.windows().PushEvent(ev);
   }
 };
 
@@ -137,11 +137,11 @@ TEST_F(InputDialogWindow, OnlyOkEndsItWithTheTypedTextAndThePictureComesBack) {
   EXPECT_EQ(e.life.quit_flag, 0);
   EXPECT_EQ(e.windows.close_requested, 0);
   HostEvent rest;
-  ASSERT_TRUE(host.PollEvent(rest));
+  ASSERT_TRUE(host.windows().PollEvent(rest));
   EXPECT_EQ(rest.text, "after");
   std::vector<uint32_t> shown;
   int32_t w = 0, h = 0;
-  ASSERT_TRUE(host.ReadBackWindow(shown, w, h));
+  ASSERT_TRUE(host.presenter().ReadBackWindow(shown, w, h));
   for (uint32_t p : shown) ASSERT_EQ(p & 0xFFFFFF, 0u) << "the black picture is back";
 }
 

@@ -83,11 +83,11 @@ int RunSettingsWindow(const std::string& folder, std::string& error) {
   spec.width = kWidth;
   spec.height = height;
   spec.visible = true;
-  if (!host || !host->CreateMainWindow(spec)) {
+  if (!host || !host->windows().CreateMainWindow(spec)) {
     error = "cannot open a window";
     return 1;
   }
-  host->ShowMainWindow(true);
+  host->windows().ShowMainWindow(true);
   auto engine = std::make_unique<Engine>(*host);
   StartFonts(*engine);
   View view{*engine, std::vector<uint32_t>(size_t(kWidth) * size_t(height)), kWidth, height};
@@ -98,7 +98,7 @@ int RunSettingsWindow(const std::string& folder, std::string& error) {
   bool redraw = true, done = false, saved = false;
   while (!done) {
     HostEvent ev;
-    while (!done && host->PollEvent(ev)) {
+    while (!done && host->windows().PollEvent(ev)) {
       using Type = HostEvent::Type;
       bool shows_change = true;
       if (ev.type == Type::Quit || ev.type == Type::CloseRequest) {
@@ -138,13 +138,13 @@ int RunSettingsWindow(const std::string& folder, std::string& error) {
         view.Frame(r, kFrame);
         view.Text(label, r.x + (r.w - view.Width(label)) / 2, r.y + (r.h - kFont) / 2, kInk);
       }
-      host->BlitToWindow(view.pixels.data(), kWidth, height, 0, 0);
+      host->presenter().BlitToWindow(view.pixels.data(), kWidth, height, 0, 0);
       redraw = false;
     }
-    host->SleepMs(15);
+    host->clock().SleepMs(15);
   }
   engine.reset();
-  host->DestroyMainWindow();
+  host->windows().DestroyMainWindow();
   if (saved && !SaveSettings(folder, words, error)) return 1;
   return 0;
 }

@@ -1,13 +1,29 @@
-// The headless host's input dialog and clipboard: the dialog prints its prompt to stderr (unless
-// quiet) and answers with the test's scripted answer or its default; the clipboard lives in
-// memory for the life of the host.
+// The headless dialogs: message boxes and the input dialog's prompt printed to stderr (unless
+// quiet) with their default or scripted answers; the clipboard lives in memory for the life of
+// the host.
 #include <cstdio>
 
-#include "platform/headless/headless_host.h"
+#include "platform/headless/headless_dialogs.h"
 
 namespace vt {
 
-bool HeadlessHost::ShowInputDialog(const std::string& caption, const std::string& prompt,
+int HeadlessDialogs::ShowMessageBox(const std::string& caption, const std::string& text,
+                                    const std::vector<MessageBoxButton>& buttons, MessageBoxIcon) {
+  if (keep_boxes_) boxes_.push_back({caption, text});
+  if (!quiet_) std::fprintf(stderr, "[%s]\n%s\n", caption.c_str(), text.c_str());
+  if (next_answer_ >= 0) {
+    int id = next_answer_;
+    next_answer_ = -1;
+    return id;
+  }
+  for (auto& b : buttons)
+    if (b.is_default && b.enabled) return b.id;
+  for (auto& b : buttons)
+    if (b.enabled) return b.id;
+  return 0;
+}
+
+bool HeadlessDialogs::ShowInputDialog(const std::string& caption, const std::string& prompt,
                                    std::string& answer, int) {
   if (has_next_input_) {
     answer = next_input_;
@@ -18,13 +34,13 @@ bool HeadlessHost::ShowInputDialog(const std::string& caption, const std::string
   return true;
 }
 
-bool HeadlessHost::GetClipboardText(std::string& utf8) {
+bool HeadlessDialogs::GetClipboardText(std::string& utf8) {
   if (!clipboard_has_text_) return false;
   utf8 = clipboard_;
   return true;
 }
 
-bool HeadlessHost::SetClipboardText(const std::string& utf8) {
+bool HeadlessDialogs::SetClipboardText(const std::string& utf8) {
   clipboard_ = utf8;
   clipboard_has_text_ = true;
   return true;

@@ -4,22 +4,22 @@
 #include <vector>
 
 #include "platform/audio_mixer.h"
-#include "platform/headless/headless_host.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {
 
 class NullAudioDevice : public AudioMixer {
  public:
-  NullAudioDevice(Host& host, int32_t rate) : AudioMixer(rate), host_(host) {
-    start_us_ = host_.NowMicros();
+  NullAudioDevice(Clock& clock, int32_t rate) : AudioMixer(rate), clock_(clock) {
+    start_us_ = clock_.NowMicros();
   }
   ~NullAudioDevice() override { NullAudioDevice::Close(); }
 
  protected:
   // Mixes every frame whose time has come: frame n is due at start + n / rate seconds.
   void CatchUpLocked() override {
-    const uint64_t elapsed = host_.NowMicros() - start_us_;
+    const uint64_t elapsed = clock_.NowMicros() - start_us_;
     const uint64_t due = elapsed * uint64_t(OutputRate()) / 1000000;
     while (mixed_ < due) {
       const size_t n = size_t(std::min<uint64_t>(due - mixed_, 4096));
@@ -30,7 +30,7 @@ class NullAudioDevice : public AudioMixer {
   }
 
  private:
-  Host& host_;
+  Clock& clock_;
   uint64_t start_us_ = 0;
   uint64_t mixed_ = 0;
   std::vector<float> scratch_;
@@ -38,14 +38,14 @@ class NullAudioDevice : public AudioMixer {
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> CreateNullAudioDevice(Host& clock, const AudioDeviceOptions& options) {
+std::unique_ptr<AudioDevice> CreateNullAudioDevice(Clock& clock, const AudioDeviceOptions& options) {
   auto device = std::make_unique<NullAudioDevice>(clock, options.rate);
   if (!options.capture_path.empty() && !device->StartCapture(options.capture_path)) return nullptr;
   return device;
 }
 
-std::unique_ptr<AudioDevice> HeadlessHost::OpenAudioDevice(const AudioDeviceOptions& options) {
-  return CreateNullAudioDevice(*this, options);
+std::unique_ptr<AudioDevice> HeadlessAudioOutput::OpenAudioDevice(const AudioDeviceOptions& options) {
+  return CreateNullAudioDevice(host_.clock(), options);
 }
 
 }  // namespace vt

@@ -1,4 +1,4 @@
-// Host::GetMemoryStatus from the kernel's memory counters: the total from sysconf, the
+// PosixDesktop::GetMemoryStatus from the kernel's memory counters: the total from sysconf, the
 // available amount from /proc/meminfo's MemAvailable (which counts reclaimable caches, as the
 // player expects "free" to mean), falling back to the free pages.
 #include <unistd.h>
@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/host.h"
+#include "platform/posix/posix_desktop.h"
 
 namespace vt {
 
-MemoryStatus Host::GetMemoryStatus() {
+MemoryStatus PosixDesktop::GetMemoryStatus() {
   MemoryStatus m;
   long page = sysconf(_SC_PAGESIZE);
   long pages = sysconf(_SC_PHYS_PAGES);

@@ -1,7 +1,7 @@
 // SDL scancodes mapped to the Windows virtual-key codes scripts use, so key slots keep their
 // numbers on every platform (docs/formats.md has the table). Scancodes name a key's place, not
 // its label, so a game's keys stay where they are on every keyboard layout.
-#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/keymap.h"
 
 namespace vt {
 

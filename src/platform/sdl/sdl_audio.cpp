@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "platform/audio_mixer.h"
-#include "platform/sdl/sdl_host.h"
 
 namespace vt {
 namespace {
@@ -56,7 +55,7 @@ std::unique_ptr<AudioDevice> OpenSdlAudioDevice(const AudioDeviceOptions& option
   return device;
 }
 
-std::unique_ptr<AudioDevice> SdlHost::OpenAudioDevice(const AudioDeviceOptions& options) {
+std::unique_ptr<AudioDevice> SdlAudioOutput::OpenAudioDevice(const AudioDeviceOptions& options) {
   return OpenSdlAudioDevice(options);
 }
 

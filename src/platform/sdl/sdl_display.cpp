@@ -3,22 +3,11 @@
 // follows the mouse while the left button stays down.
 #include <algorithm>
 
-#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_windows.h"
 
 namespace vt {
 
-SDL_Window* SdlHost::WindowOf(int window) const {
-  if (window == 0) return window_;
-  return window >= 1 && window <= 3 ? subs_[window] : nullptr;
-}
-
-int SdlHost::IndexOfWindowId(Uint32 id) const {
-  for (int i = 1; i <= 3; ++i)
-    if (subs_[i] && SDL_GetWindowID(subs_[i]) == id) return i;
-  return 0;
-}
-
-std::vector<MonitorInfo> SdlHost::ListMonitors() {
+std::vector<MonitorInfo> SdlWindows::ListMonitors() {
   std::vector<MonitorInfo> out;
   const int n = SDL_GetNumVideoDisplays();
   for (int i = 0; i < n && i < 16; ++i) {
@@ -37,7 +26,7 @@ std::vector<MonitorInfo> SdlHost::ListMonitors() {
   return out;
 }
 
-std::vector<DisplayMode> SdlHost::ListDisplayModes(int monitor) {
+std::vector<DisplayMode> SdlWindows::ListDisplayModes(int monitor) {
   std::vector<DisplayMode> out;
   const int n = SDL_GetNumDisplayModes(monitor);
   for (int i = 0; i < n && i < 10000; ++i) {
@@ -48,18 +37,18 @@ std::vector<DisplayMode> SdlHost::ListDisplayModes(int monitor) {
   return out;
 }
 
-int SdlHost::MonitorOfWindow(int window) {
-  SDL_Window* w = WindowOf(window);
+int SdlWindows::MonitorOfWindow(int window) {
+  SDL_Window* w = c_.WindowOf(window);
   const int index = w ? SDL_GetWindowDisplayIndex(w) : 0;
   return index < 0 ? 0 : index;
 }
 
-bool SdlHost::SetMainFullScreen(FullScreenKind kind, const DisplayMode& mode) {
-  if (!window_) return false;
-  if (kind == FullScreenKind::Windowed) return SDL_SetWindowFullscreen(window_, 0) == 0;
+bool SdlWindows::SetMainFullScreen(FullScreenKind kind, const DisplayMode& mode) {
+  if (!c_.window) return false;
+  if (kind == FullScreenKind::Windowed) return SDL_SetWindowFullscreen(c_.window, 0) == 0;
   if (kind == FullScreenKind::ChangeMode) {
     // The listed mode with this size and depth (the fastest refresh SDL lists first).
-    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    const int display = std::max(SDL_GetWindowDisplayIndex(c_.window), 0);
     SDL_DisplayMode chosen{};
     bool found = false;
     for (int i = 0, n = SDL_GetNumDisplayModes(display); i < n && !found; ++i) {
@@ -70,19 +59,19 @@ bool SdlHost::SetMainFullScreen(FullScreenKind kind, const DisplayMode& mode) {
         found = true;
       }
     }
-    if (!found || SDL_SetWindowDisplayMode(window_, &chosen) != 0) return false;
-    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) return false;
-    CoverDisplay(window_);
+    if (!found || SDL_SetWindowDisplayMode(c_.window, &chosen) != 0) return false;
+    if (SDL_SetWindowFullscreen(c_.window, SDL_WINDOW_FULLSCREEN) != 0) return false;
+    CoverDisplay(c_.window);
     return true;
   }
-  if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
-  CoverDisplay(window_);
+  if (SDL_SetWindowFullscreen(c_.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+  CoverDisplay(c_.window);
   return true;
 }
 
-WindowFacts SdlHost::GetWindowFacts(int window) {
+WindowFacts SdlWindows::GetWindowFacts(int window) {
   WindowFacts f;
-  SDL_Window* w = WindowOf(window);
+  SDL_Window* w = c_.WindowOf(window);
   if (!w) return f;
   const Uint32 flags = SDL_GetWindowFlags(w);
   f.exists = true;
@@ -100,34 +89,34 @@ WindowFacts SdlHost::GetWindowFacts(int window) {
   return f;
 }
 
-void SdlHost::SetTitleOf(int window, const std::string& utf8) {
-  if (SDL_Window* w = WindowOf(window)) SDL_SetWindowTitle(w, utf8.c_str());
+void SdlWindows::SetTitleOf(int window, const std::string& utf8) {
+  if (SDL_Window* w = c_.WindowOf(window)) SDL_SetWindowTitle(w, utf8.c_str());
 }
 
-void SdlHost::ShowWindowOf(int window, bool visible) {
-  SDL_Window* w = WindowOf(window);
+void SdlWindows::ShowWindowOf(int window, bool visible) {
+  SDL_Window* w = c_.WindowOf(window);
   if (!w) return;
   if (visible) SDL_ShowWindow(w);
   else SDL_HideWindow(w);
 }
 
-void SdlHost::MoveWindowOf(int window, int32_t x, int32_t y) {
-  if (SDL_Window* w = WindowOf(window)) SDL_SetWindowPosition(w, x, y);
+void SdlWindows::MoveWindowOf(int window, int32_t x, int32_t y) {
+  if (SDL_Window* w = c_.WindowOf(window)) SDL_SetWindowPosition(w, x, y);
 }
 
-void SdlHost::ResizeClientOf(int window, int32_t width, int32_t height) {
-  if (SDL_Window* w = WindowOf(window)) SDL_SetWindowSize(w, std::max(width, 1), std::max(height, 1));
+void SdlWindows::ResizeClientOf(int window, int32_t width, int32_t height) {
+  if (SDL_Window* w = c_.WindowOf(window)) SDL_SetWindowSize(w, std::max(width, 1), std::max(height, 1));
 }
 
-void SdlHost::RaiseWindowOf(int window) {
-  SDL_Window* w = WindowOf(window);
+void SdlWindows::RaiseWindowOf(int window) {
+  SDL_Window* w = c_.WindowOf(window);
   if (!w) return;
   if (SDL_GetWindowFlags(w) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(w);
   SDL_RaiseWindow(w);
 }
 
-void SdlHost::SetWindowShow(int window, WindowShow show) {
-  SDL_Window* w = WindowOf(window);
+void SdlWindows::SetWindowShow(int window, WindowShow show) {
+  SDL_Window* w = c_.WindowOf(window);
   if (!w) return;
   switch (show) {
     case WindowShow::Minimise: SDL_MinimizeWindow(w); break;
@@ -136,25 +125,25 @@ void SdlHost::SetWindowShow(int window, WindowShow show) {
   }
 }
 
-void SdlHost::SetWindowFrame(int window, bool resizable, bool maximise_box) {
+void SdlWindows::SetWindowFrame(int window, bool resizable, bool maximise_box) {
   // SDL has no separate maximise box: window managers offer maximising for resizable windows.
-  if (SDL_Window* w = WindowOf(window)) SDL_SetWindowResizable(w, resizable ? SDL_TRUE : SDL_FALSE);
+  if (SDL_Window* w = c_.WindowOf(window)) SDL_SetWindowResizable(w, resizable ? SDL_TRUE : SDL_FALSE);
 }
 
-void SdlHost::SetClientSizeLimits(int window, int32_t min_w, int32_t min_h, int32_t max_w, int32_t max_h) {
-  SDL_Window* w = WindowOf(window);
+void SdlWindows::SetClientSizeLimits(int window, int32_t min_w, int32_t min_h, int32_t max_w, int32_t max_h) {
+  SDL_Window* w = c_.WindowOf(window);
   if (!w) return;
   SDL_SetWindowMinimumSize(w, std::max(min_w, 1), std::max(min_h, 1));
   SDL_SetWindowMaximumSize(w, std::max(max_w, 1), std::max(max_h, 1));
 }
 
-void SdlHost::FlashWindowOf(int window, int32_t count, int32_t interval_ms) {
+void SdlWindows::FlashWindowOf(int window, int32_t count, int32_t interval_ms) {
   // The window manager's attention hint has no count or rate: it stays until the window is used.
-  if (SDL_Window* w = WindowOf(window)) SDL_FlashWindow(w, count > 0 ? SDL_FLASH_UNTIL_FOCUSED : SDL_FLASH_CANCEL);
+  if (SDL_Window* w = c_.WindowOf(window)) SDL_FlashWindow(w, count > 0 ? SDL_FLASH_UNTIL_FOCUSED : SDL_FLASH_CANCEL);
 }
 
-void SdlHost::BeginWindowDrag(int window) {
-  SDL_Window* w = WindowOf(window);
+void SdlWindows::BeginWindowDrag(int window) {
+  SDL_Window* w = c_.WindowOf(window);
   if (!w) return;
   drag_window_ = window;
   SDL_GetGlobalMouseState(&drag_start_mouse_x_, &drag_start_mouse_y_);
@@ -162,9 +151,9 @@ void SdlHost::BeginWindowDrag(int window) {
 }
 
 // While the drag runs the window keeps the offset it had from the mouse when it began.
-void SdlHost::FollowDrag() {
+void SdlWindows::FollowDrag() {
   if (drag_window_ < 0) return;
-  SDL_Window* w = WindowOf(drag_window_);
+  SDL_Window* w = c_.WindowOf(drag_window_);
   int mx = 0, my = 0;
   const Uint32 buttons = SDL_GetGlobalMouseState(&mx, &my);
   if (!w || !(buttons & SDL_BUTTON_LMASK)) {

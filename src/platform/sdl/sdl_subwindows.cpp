@@ -1,9 +1,9 @@
-// Sub-windows of the SDL backend: plain windows that show their screen image through their
-// own window surface, their stacking order, and window shapes through the X11 shape extension
-// where the video driver is X11 (other drivers keep the full rectangle).
-// The host's header comes first: the X11 headers below define macros (None, Window) that would
+// Sub-windows of the SDL backend (plain windows; the presenter shows their pictures), their
+// stacking order, and window shapes through the X11 shape extension where the video driver is
+// X11 (other drivers keep the full rectangle).
+// The window system's header comes first: the X11 headers below define macros (None, Window) that would
 // break the engine's own names.
-#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_windows.h"
 
 #include <SDL_syswm.h>
 
@@ -32,7 +32,7 @@ bool X11Window(SDL_Window* w, Display*& display, Window& window) {
 
 }  // namespace
 
-void SdlHost::CoverDisplay(SDL_Window* w) {
+void SdlWindows::CoverDisplay(SDL_Window* w) {
 #if VELTAN_HAVE_X11
   Display* display = nullptr;
   Window x = 0;
@@ -56,28 +56,28 @@ void SdlHost::CoverDisplay(SDL_Window* w) {
 #endif
 }
 
-bool SdlHost::OpenSubWindow(int window, const WindowSpec& spec) {
+bool SdlWindows::OpenSubWindow(int window, const WindowSpec& spec) {
   if (window < 1 || window > 3) return false;
   CloseSubWindow(window);
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (!spec.caption) flags |= SDL_WINDOW_BORDERLESS;
   if (spec.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  subs_[window] = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, spec.width,
+  c_.subs[window] = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, spec.width,
                                    spec.height, flags);
-  if (!subs_[window]) return false;
-  if (spec.visible) SDL_ShowWindow(subs_[window]);
+  if (!c_.subs[window]) return false;
+  if (spec.visible) SDL_ShowWindow(c_.subs[window]);
   return true;
 }
 
-void SdlHost::CloseSubWindow(int window) {
-  if (window < 1 || window > 3 || !subs_[window]) return;
+void SdlWindows::CloseSubWindow(int window) {
+  if (window < 1 || window > 3 || !c_.subs[window]) return;
   if (drag_window_ == window) drag_window_ = -1;
-  SDL_DestroyWindow(subs_[window]);
-  subs_[window] = nullptr;
+  SDL_DestroyWindow(c_.subs[window]);
+  c_.subs[window] = nullptr;
 }
 
-void SdlHost::SetWindowOrder(int window, WindowOrder order) {
-  SDL_Window* w = WindowOf(window);
+void SdlWindows::SetWindowOrder(int window, WindowOrder order) {
+  SDL_Window* w = c_.WindowOf(window);
   if (!w) return;
   SDL_SetWindowAlwaysOnTop(w, order == WindowOrder::Topmost ? SDL_TRUE : SDL_FALSE);
   if (order == WindowOrder::Top || order == WindowOrder::Topmost) {
@@ -91,7 +91,7 @@ void SdlHost::SetWindowOrder(int window, WindowOrder order) {
   if (!X11Window(w, display, x)) return;
   if (order == WindowOrder::Bottom) {
     XLowerWindow(display, x);
-  } else if (X11Window(window_, display, main)) {
+  } else if (X11Window(c_.window, display, main)) {
     Window stack[2] = {main, x};
     XRestackWindows(display, stack, 2);
   }
@@ -99,12 +99,12 @@ void SdlHost::SetWindowOrder(int window, WindowOrder order) {
 #endif
 }
 
-bool SdlHost::SetWindowShape(int window, int32_t width, int32_t height, const std::vector<ShapeRect>& rects) {
+bool SdlWindows::SetWindowShape(int window, int32_t width, int32_t height, const std::vector<ShapeRect>& rects) {
 #if VELTAN_HAVE_X11
   Display* display = nullptr;
   Window x = 0;
   int event_base = 0, error_base = 0;
-  if (!X11Window(WindowOf(window), display, x) || !XShapeQueryExtension(display, &event_base, &error_base))
+  if (!X11Window(c_.WindowOf(window), display, x) || !XShapeQueryExtension(display, &event_base, &error_base))
     return false;
   if (rects.empty() && width == 0 && height == 0) {
     XShapeCombineMask(display, x, ShapeBounding, 0, 0, None, ShapeSet);  // the full rectangle again
@@ -122,28 +122,6 @@ bool SdlHost::SetWindowShape(int window, int32_t width, int32_t height, const st
 #else
   return false;
 #endif
-}
-
-void SdlHost::PresentSubWindow(int window, const uint32_t* pixels, int32_t width, int32_t height) {
-  SDL_Window* w = WindowOf(window);
-  if (!w || window == 0) return;
-  SDL_Surface* target = SDL_GetWindowSurface(w);
-  if (!target) return;
-  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  // BGRA bytes are the little-endian ARGB word.
-  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
-                                                          width * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (!image) return;
-  SDL_SetSurfaceBlendMode(image, SDL_BLENDMODE_NONE);
-  SDL_BlitSurface(image, nullptr, target, nullptr);
-  SDL_FreeSurface(image);
-  SDL_UpdateWindowSurface(w);
-}
-
-bool SdlHost::ReadBackSubWindow(int window, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
-  SDL_Window* w = WindowOf(window);
-  if (!w || window == 0) return false;
-  return ReadBackSurface(w, pixels, width, height);
 }
 
 }  // namespace vt

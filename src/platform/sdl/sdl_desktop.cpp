@@ -1,11 +1,12 @@
 // The SDL host's part of the environment report: displays and the first display's modes, the
 // OpenGL version of the presentation context, and the sound output and input devices with the
 // formats their native sample rate and size allow.
+#include <SDL.h>
 #include <SDL_opengl.h>
 
 #include <cstdio>
 
-#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_desktop.h"
 
 namespace vt {
 namespace {
@@ -56,8 +57,8 @@ SoundDeviceFact SoundDevice(int index, int capture) {
 
 }  // namespace
 
-EnvironmentFacts SdlHost::QueryEnvironment() {
-  EnvironmentFacts f = Host::QueryEnvironment();
+EnvironmentFacts SdlDesktop::QueryEnvironment() {
+  EnvironmentFacts f = PosixDesktop::QueryEnvironment();
   const int displays = SDL_GetNumVideoDisplays();
   f.display_devices_known = displays >= 0;
   const char* driver = SDL_GetCurrentVideoDriver();

@@ -1,6 +1,6 @@
 // Cursors of the SDL backend: the numbered system cursors, colour cursors made from BGRA
 // pixels, and moving the cursor to a point of a window.
-#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_cursors.h"
 
 namespace vt {
 namespace {
@@ -26,8 +26,12 @@ SDL_SystemCursor SystemCursorOf(int shape) {
 
 }  // namespace
 
+SdlCursors::~SdlCursors() {
+  if (cursor_) SDL_FreeCursor(cursor_);
+}
+
 // The new cursor is set before the old one is freed, so the window never points at a freed one.
-void SdlHost::SetSystemCursor(int shape) {
+void SdlCursors::SetSystemCursor(int shape) {
   SDL_Cursor* c = SDL_CreateSystemCursor(SystemCursorOf(shape));
   if (!c) return;
   SDL_SetCursor(c);
@@ -35,7 +39,7 @@ void SdlHost::SetSystemCursor(int shape) {
   cursor_ = c;
 }
 
-CursorResult SdlHost::SetColourCursor(const uint32_t* pixels, int32_t width, int32_t height, int32_t hot_x,
+CursorResult SdlCursors::SetColourCursor(const uint32_t* pixels, int32_t width, int32_t height, int32_t hot_x,
                                       int32_t hot_y) {
   SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!image) return CursorResult::NoBitmap;
@@ -53,8 +57,8 @@ CursorResult SdlHost::SetColourCursor(const uint32_t* pixels, int32_t width, int
   return CursorResult::Ok;
 }
 
-void SdlHost::WarpCursor(int window, int32_t x, int32_t y) {
-  if (SDL_Window* w = WindowOf(window)) SDL_WarpMouseInWindow(w, x, y);
+void SdlCursors::WarpCursor(int window, int32_t x, int32_t y) {
+  if (SDL_Window* w = c_.WindowOf(window)) SDL_WarpMouseInWindow(w, x, y);
 }
 
 }  // namespace vt

@@ -4,33 +4,33 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_screen_saver.h"
 
 namespace vt {
 
-void SdlHost::PrepareScreenSaverWindow(uint64_t foreign_window) {
-  saver_window_ = true;
-  foreign_window_ = foreign_window;
+void SdlScreenSaver::PrepareScreenSaverWindow(uint64_t foreign_window) {
+  c_.saver_window = true;
+  c_.foreign_window = foreign_window;
   // SDL holds the desktop's saver off while a window is open; a saver must never do that.
   SDL_EnableScreenSaver();
 }
 
-bool SdlHost::CreateSaverWindow(const WindowSpec& spec, Uint32 flags) {
-  if (foreign_window_ != 0) {
+bool CreateSaverWindow(SdlContext& c, const WindowSpec& spec, Uint32 flags) {
+  if (c.foreign_window != 0) {
     SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
-    window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(uintptr_t(foreign_window_)));
-    if (!window_)
+    c.window = SDL_CreateWindowFrom(reinterpret_cast<void*>(uintptr_t(c.foreign_window)));
+    if (!c.window)
       std::fprintf(stderr, "veltan: cannot draw into window %llu (%s); using a window of its own\n",
-                   static_cast<unsigned long long>(foreign_window_), SDL_GetError());
+                   static_cast<unsigned long long>(c.foreign_window), SDL_GetError());
   }
-  if (!window_) {
-    window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, spec.width,
-                               spec.height, flags | SDL_WINDOW_ALWAYS_ON_TOP);
-    if (!window_)
-      window_ = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, spec.width,
-                                 spec.height, (flags | SDL_WINDOW_ALWAYS_ON_TOP) & ~SDL_WINDOW_OPENGL);
-    if (!window_) return false;
-    if (spec.visible) SDL_ShowWindow(window_);
+  if (!c.window) {
+    c.window = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, spec.width,
+                                spec.height, flags | SDL_WINDOW_ALWAYS_ON_TOP);
+    if (!c.window)
+      c.window = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, spec.width,
+                                  spec.height, (flags | SDL_WINDOW_ALWAYS_ON_TOP) & ~SDL_WINDOW_OPENGL);
+    if (!c.window) return false;
+    if (spec.visible) SDL_ShowWindow(c.window);
   }
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_EnableScreenSaver();
@@ -39,7 +39,7 @@ bool SdlHost::CreateSaverWindow(const WindowSpec& spec, Uint32 flags) {
   return true;
 }
 
-bool SdlHost::RunSaverPreview(uint64_t parent, const uint32_t* pixels, int32_t width, int32_t height) {
+bool SdlScreenSaver::RunSaverPreview(uint64_t parent, const uint32_t* pixels, int32_t width, int32_t height) {
   SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<void*>(uintptr_t(parent)));
   if (!window) {
     std::fprintf(stderr, "veltan: cannot show the preview in window %llu: %s\n",

@@ -1,5 +1,5 @@
-// Host services that need no window system: starting programs, the desktop's default programs,
-// the XDG user folders and the processor count. Both hosts inherit them.
+// The POSIX desktop: starting programs, the desktop's default programs, the XDG user folders,
+// the processor count and the environment report's system facts.
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/host.h"
+#include "platform/posix/posix_desktop.h"
 
 extern char** environ;
 
@@ -68,7 +68,7 @@ std::string CaptureOutput(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-bool Host::StartProcess(const std::vector<std::string>& argv) {
+bool PosixDesktop::StartProcess(const std::vector<std::string>& argv) {
   if (argv.empty()) return false;
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -80,17 +80,17 @@ bool Host::StartProcess(const std::vector<std::string>& argv) {
   return true;
 }
 
-bool Host::OpenWithDefaultProgram(const std::string& path) {
+bool PosixDesktop::OpenWithDefaultProgram(const std::string& path) {
   return StartProcess({"xdg-open", path});
 }
 
-std::string Host::FindAssociatedProgram(const std::string& path) {
+std::string PosixDesktop::FindAssociatedProgram(const std::string& path) {
   std::string mime = CaptureOutput({"xdg-mime", "query", "filetype", path});
   if (mime.empty()) return "";
   return CaptureOutput({"xdg-mime", "query", "default", mime});
 }
 
-UserFolders Host::GetUserFolders() {
+UserFolders PosixDesktop::GetUserFolders() {
   UserFolders f;
   f.home = EnvOr("HOME", "/tmp");
   f.data = EnvOr("XDG_DATA_HOME", f.home + "/.local/share");
@@ -107,9 +107,15 @@ UserFolders Host::GetUserFolders() {
   return f;
 }
 
-int Host::ProcessorCount() {
+int PosixDesktop::ProcessorCount() {
   long n = sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? int(n) : 1;
+}
+
+EnvironmentFacts PosixDesktop::QueryEnvironment() {
+  EnvironmentFacts f = QuerySystemFacts();
+  f.processors = ProcessorCount();
+  return f;
 }
 
 }  // namespace vt
