@@ -213,7 +213,8 @@ int StartEngine(Engine& e) {
     return -1;
   }
   host.ShowCursor(true);
-  CreateNameTrees(e);
+  CreateLayerTree(e);
+  CreateSoundTree(e);
   StartFonts(e);  // the font list and the slots' default font, before any script runs
   InitJoysticks(e);
   OpenSound(e);

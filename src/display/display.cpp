@@ -38,7 +38,7 @@ void PlacePicture(Engine& e) {
 }  // namespace
 
 void RedrawWindow(Engine& e, int window) {
-  auto* node = static_cast<LayerNode*>(e.windows.windows[window].root_layer);
+  LayerNode* node = e.windows.windows[window].root_layer;
   if (!node || !node->record) return;
   node->record->full_refresh = 1;
   MarkChanged(node);

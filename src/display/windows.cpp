@@ -15,7 +15,7 @@ namespace vt {
 
 void SetWindowRoot(Engine& e, int index, LayerNode* node) {
   WindowState& w = e.windows.windows[index];
-  auto* old = static_cast<LayerNode*>(w.root_layer);
+  LayerNode* old = w.root_layer;
   w.root_layer = node;
   if (old && old != node && old->record) {
     bool still_shown = false;
@@ -104,7 +104,7 @@ bool ApplyWindowShape(Engine& e, int index, const LayerRecord& layer) {
 
 void LayerPositionInWindow(const Engine& e, int index, const LayerNode* node, int64_t& x, int64_t& y) {
   x = y = 0;
-  const void* root = e.windows.windows[index].root_layer;
+  const LayerNode* root = e.windows.windows[index].root_layer;
   for (const LayerNode* n = node; n && n != root && n->parent; n = n->parent)
     if (n->record) {
       x += n->record->x;
