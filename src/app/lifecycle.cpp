@@ -30,6 +30,7 @@
 #include "sound/sound.h"
 #include "text/fonts.h"
 #include "vm/script_system.h"
+#include "window/engine_windows.h"
 #include "window/main_window.h"
 #include "platform/text_encoding.h"
 
@@ -298,6 +299,7 @@ void ShutdownEngine(Engine& e) {
   ShutdownPresentation(e);
   ShutdownScriptSystem(e);
   ShutdownDisplay(e);
+  CloseSubWindows(e);
   if (e.windows.windows[0].exists == 1) {
     e.windows.windows[0].exists = 0;
     e.host->DestroyMainWindow();

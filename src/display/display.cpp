@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "display/scaling.h"
-#include "display/windows.h"
 #include "core/engine.h"
 #include "graphics/layer_tree.h"
 
@@ -110,7 +109,6 @@ void StartDisplay(Engine& e) {
 void ShutdownDisplay(Engine& e) {
   if (!e.display.started) return;
   if (e.display.full_screen) SetFullScreen(e, 0);
-  for (int i = 1; i < 4; ++i) CloseEngineWindow(e, i);
   e.display.started = false;
 }
 

@@ -1,5 +1,5 @@
-// Sub-windows, window shapes and the drag layer.
-#include "display/windows.h"
+// Sub-windows, the layer each window shows, window shapes and the drag layer.
+#include "window/engine_windows.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -68,6 +68,10 @@ void CloseEngineWindow(Engine& e, int index) {
   e.display.windows[index].visible = 0;
   SetWindowRoot(e, index, nullptr);
   e.present.shows_frame[index] = false;
+}
+
+void CloseSubWindows(Engine& e) {
+  for (int i = 1; i < 4; ++i) CloseEngineWindow(e, i);
 }
 
 bool ShapeRectsFromPixels(const uint8_t* bgra, int32_t width, int32_t height, std::vector<ShapeRect>& rects,
