@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   e.config.screen_width = 24;
   e.config.screen_height = 16;
   SelectPixelKernels(e);
-  CreateNameTrees(e);
+  CreateLayerTree(e);
   std::string_view in(reinterpret_cast<const char*>(data), size);
   std::string path;
   int lines = 0;
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
   }
-  if (LayerNode* w0 = static_cast<LayerNode*>(e.windows.windows[0].root_layer)) MarkChanged(w0);
+  if (LayerNode* w0 = e.windows.windows[0].root_layer) MarkChanged(w0);
   ComposeWindows(e);
   return 0;
 }

@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
       e.config.screen_height = sc.h;
       e.life.worker_count = workers;
       SelectPixelKernels(e);
-      CreateNameTrees(e);
+      CreateLayerTree(e);
       StartWorkerPool(e);
       LayerNode* w0 = e.graphics.layers.root->first_child;
       std::mt19937 rng(7);

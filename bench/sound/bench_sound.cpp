@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     vt::Engine e(host);
     e.resources.base_folder = dir.string() + "/";
     e.config.sound_output = 1;
-    vt::CreateNode(e, vt::MakeRoot(e.graphics.sounds), "S0", vt::NodeKind::Group, 1);
+    vt::CreateSoundTree(e);
     vt::OpenSound(e);
     vt::StartSound(e);
     auto start = Clock::now();
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
       vt::SoundNode* n;
       {
         std::lock_guard<std::mutex> lock(e.sound.lock);
-        n = vt::CreateNode(e, e.graphics.sounds.root, "S0/b" + std::to_string(i), vt::NodeKind::Leaf, 1);
+        n = vt::CreateNode(e, e.sound.tree.root, "S0/b" + std::to_string(i), vt::NodeKind::Leaf, 1);
         vt::AttachSoundRecord(e, n)->kind = vt::kSoundOgg;
       }
       vt::WaitForSoundRequest(e, vt::PostSoundRequest(e, n, vt::kReqLoad, 0, names[size_t(i)]));

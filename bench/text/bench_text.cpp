@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   HeadlessHost host;
   host.dialogs().SetQuiet(true);
   Engine e(host);
-  CreateNameTrees(e);
+  CreateLayerTree(e);
   StartFonts(e);
   LayerNode* layer = CreateNode(e, e.graphics.layers.root, "W0/text", NodeKind::Leaf, 1);
   LayerRecord* r = AttachNewRecord(layer);

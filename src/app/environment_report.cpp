@@ -9,7 +9,6 @@
 #include "common/sjis.h"
 #include "core/debug_trace.h"
 #include "core/engine.h"
-#include "app/lifecycle.h"
 #include "platform/files.h"
 #include "platform/text_encoding.h"
 
@@ -93,7 +92,6 @@ int PrintEnvironmentReport(Engine& e) {
   e.resources.base_folder = e.options.game_dir;
   LoadUserSettings(e);
   LifecycleState& l = e.life;
-  l.os_version_code = OsVersionCode(0xFFFFFFFFu);
   l.processor_count = int8_t(std::clamp(e.host->desktop().ProcessorCount(), 1, 127));
   l.worker_count = std::min<int>(e.config.core_use, std::max<int>(1, l.processor_count));
   l.desktop = e.host->windows().GetDesktopInfo();

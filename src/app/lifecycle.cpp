@@ -1,5 +1,5 @@
 // Start-up in the engine's fixed order, the main loop and shutdown. Steps owned by subsystems
-// call into them; a subsystem that is not built yet answers with a stub.
+// call into them.
 #include "app/lifecycle.h"
 
 #include "commands/dispatch_table.h"
@@ -30,6 +30,7 @@
 #include "sound/sound.h"
 #include "text/fonts.h"
 #include "vm/script_system.h"
+#include "window/engine_windows.h"
 #include "window/main_window.h"
 #include "platform/text_encoding.h"
 
@@ -57,22 +58,6 @@ bool ContainsSwitch(const std::vector<std::string>& args, const char* name) {
 }
 
 }  // namespace
-
-uint8_t OsVersionCode(unsigned build) {
-  struct Row { unsigned lo, hi; uint8_t code; };
-  static const Row kRows[] = {
-      {950, 950, 1}, {1111, 1111, 2}, {1212, 1212, 3}, {1214, 1214, 4}, {1057, 1057, 12},
-      {1381, 1381, 13}, {1998, 1998, 20}, {2222, 2222, 21}, {3000, 3000, 30}, {2195, 2195, 40},
-      {2211, 2211, 45}, {2223, 2223, 45}, {2239, 2239, 45}, {2247, 2247, 45}, {2250, 2250, 45},
-      {2257, 2257, 45}, {2600, 2600, 50}, {3790, 3790, 60}, {5219, 5219, 65}, {5260, 5260, 65},
-      {5270, 5270, 65}, {5381, 5381, 65}, {5384, 5384, 65}, {5536, 5536, 65}, {5568, 5568, 65},
-      {5600, 5600, 65}, {5743, 5743, 65}, {6000, 6002, 70}, {6801, 6801, 80}, {7000, 7000, 80},
-      {7100, 7100, 80}, {7600, 7600, 80}};
-  build &= 0xFFFF;
-  for (auto& r : kRows)
-    if (build >= r.lo && build <= r.hi) return r.code;
-  return 255;
-}
 
 bool ParseCommandLine(Engine& e, const std::vector<std::string>& args, std::string& error) {
   EngineOptions& o = e.options;
@@ -164,16 +149,10 @@ int StartEngine(Engine& e) {
   SetSaveFolder(e);
   SelectPixelKernels(e);
   // System facts.
-  l.os_version_code = OsVersionCode(0xFFFFFFFFu);
   l.processor_count = int8_t(std::clamp(host.desktop().ProcessorCount(), 1, 127));
   l.worker_count = std::min<int>(e.config.core_use, std::max<int>(1, l.processor_count));
   l.desktop = host.windows().GetDesktopInfo();
   if (l.desktop.refresh_rate < 60) l.desktop.refresh_rate = -1;
-  if (l.os_version_code >= 1 && l.os_version_code <= 19) {
-    host.dialogs().ShowMessageBox("エラー", "Windows95/NT3.5/NT4 では起動できません。", {{1, "OK", true, true, true}},
-                        MessageBoxIcon::Error);
-    return -1;
-  }
   // Command-line switches.
   if (ContainsSwitch(e.options.args, "/vtcfg")) {
     // The settings program beside the engine, else the one on the PATH; it edits this game's
@@ -213,7 +192,8 @@ int StartEngine(Engine& e) {
     return -1;
   }
   host.cursors().ShowCursor(true);
-  CreateNameTrees(e);
+  CreateLayerTree(e);
+  CreateSoundTree(e);
   StartFonts(e);  // the font list and the slots' default font, before any script runs
   InitJoysticks(e);
   OpenSound(e);
@@ -297,6 +277,7 @@ void ShutdownEngine(Engine& e) {
   ShutdownPresentation(e);
   ShutdownScriptSystem(e);
   ShutdownDisplay(e);
+  CloseSubWindows(e);
   if (e.windows.windows[0].exists == 1) {
     e.windows.windows[0].exists = 0;
     e.host->windows().DestroyMainWindow();

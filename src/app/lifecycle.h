@@ -21,8 +21,6 @@ void RunMainLoop(Engine& e, SingleInstance* instance = nullptr, WatchMode* watch
 void ShutdownEngine(Engine& e);
 // The process exit status: 0 normal end, 1 ended by an error with the halt flag, 3 frame limit.
 int ExitStatus(const Engine& e);
-// The OS version code scripts read (255: a system the table does not list, which starts).
-uint8_t OsVersionCode(unsigned build_number);
 
 // Runs a whole engine process: single-instance check, start-up, loop, shutdown.
 int RunEngineProcess(Engine& e);

@@ -29,7 +29,7 @@ std::string BoxText(const std::string& messages) {
 
 // Takes every layer of the main screen away, as layer deletions would.
 void ClearScreenLayers(Engine& e) {
-  auto* screen = static_cast<LayerNode*>(e.windows.windows[0].root_layer);
+  LayerNode* screen = e.windows.windows[0].root_layer;
   if (!screen) return;
   LayerNode* c = screen->first_child;
   while (c) {
@@ -119,7 +119,7 @@ int WatchStep(Engine& e, WatchMode& w) {
 int RestartGame(Engine& e) {
   ShutdownScriptSystem(e);
   ClearScreenLayers(e);
-  if (SoundNode* root = e.graphics.sounds.root) {
+  if (SoundNode* root = e.sound.tree.root) {
     for (SoundNode* c = root->first_child; c; c = c->next)
       if (c->is_group()) RemoveSounds(e, c);  // "S0": the game's sounds; the silent channel stays
   }

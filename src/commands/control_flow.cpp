@@ -68,6 +68,31 @@ inline ValuePositions GatherValues(const Engine& e, int int_id, int real_id, int
   return v;
 }
 
+// Stores the ten values of a CALL (the callee's parameters) or a RETURN (the caller's results):
+// each given value by its kind, and an entry not given as 0, 0.0 and "", marked not given.
+// Inlined so each command keeps its argument ids as constants.
+[[gnu::always_inline]] inline void StorePassedValues(Engine& e, PassedValues& v, int int_id, int real_id,
+                                                     int text_id) {
+  const ValuePositions given = GatherValues(e, int_id, real_id, text_id);
+  for (int i = 1; i <= 10; ++i) {
+    if (given.ints[i]) {
+      v.ints[i] = e.vm.args.pos[given.ints[i]].value;
+      v.given[i] = 1;
+    } else if (given.reals[i]) {
+      v.reals[i] = ArgReal(e, real_id + i - 1);
+      v.given[i] = 1;
+    } else if (given.texts[i]) {
+      SetText(v.texts[i], ArgText(e, text_id + i - 1));
+      v.given[i] = 1;
+    } else {
+      v.ints[i] = 0;
+      v.reals[i] = 0.0;
+      if (!v.texts[i].empty()) v.texts[i].clear();
+      v.given[i] = 0;
+    }
+  }
+}
+
 }  // namespace
 
 int JumpCommand(Engine& e) {
@@ -92,8 +117,8 @@ int JumpCommand(Engine& e) {
   const LabelEntry& l = labels[size_t(index)];
   int block = l.block_depth, loop = l.loop_depth;
   if (t.call_depth > 0) {
-    block += t.call_saved_block_depth[t.call_depth - 1];
-    loop += t.call_saved_loop_depth[t.call_depth - 1];
+    block += t.calls[t.call_depth - 1].saved_block_depth;
+    loop += t.calls[t.call_depth - 1].saved_loop_depth;
   }
   if (block > kMaxLevel) return NestingError(e, kCmdIf);
   if (loop > kMaxLevel) return NestingError(e, kCmdLoop);
@@ -106,25 +131,7 @@ int CallCommand(Engine& e) {
   if (DecodeCallArguments(e, kCmdCall) != 0) return -1;
   ScriptThread& t = *e.vm.current;
   if (t.call_depth + 1 >= kStackLevels) return NestingError(e, kCmdCall);
-  int f = t.call_depth + 1;
-  const ValuePositions given = GatherValues(e, kCallIntArg, kCallRealArg, kCallTextArg);
-  for (int i = 1; i <= 10; ++i) {
-    if (given.ints[i]) {
-      t.param_int[f][i] = e.vm.args.pos[given.ints[i]].value;
-      t.param_given[f][i] = 1;
-    } else if (given.reals[i]) {
-      t.param_real[f][i] = ArgReal(e, kCallRealArg + i - 1);
-      t.param_given[f][i] = 1;
-    } else if (given.texts[i]) {
-      SetText(t.param_text[f][i], ArgText(e, kCallTextArg + i - 1));
-      t.param_given[f][i] = 1;
-    } else {
-      t.param_int[f][i] = 0;
-      t.param_real[f][i] = 0.0;
-      if (!t.param_text[f][i].empty()) t.param_text[f][i].clear();
-      t.param_given[f][i] = 0;
-    }
-  }
+  StorePassedValues(e, t.calls[t.call_depth + 1].params, kCallIntArg, kCallRealArg, kCallTextArg);
   if (e.life.quit_flag) return -1;
   // A label resolved at load time sits in bytes 2..3 of the label argument's record.
   int64_t index = 0;
@@ -139,11 +146,12 @@ int CallCommand(Engine& e) {
   if (size_t(index) >= labels.size()) return LabelMissing(e, "");
   int d = t.call_depth;
   uint32_t cur = e.vm.current_instruction;
-  t.return_index[d] = cur + 1;
-  t.return_script[d] = t.script;
-  t.return_line[d] = InstructionLine(t, cur);
-  t.call_saved_block_depth[d] = uint8_t(t.block_depth);
-  t.call_saved_loop_depth[d] = uint8_t(t.loop_depth);
+  CallFrame& caller = t.calls[d];
+  caller.return_index = cur + 1;
+  caller.return_script = t.script;
+  caller.return_line = InstructionLine(t, cur);
+  caller.saved_block_depth = uint8_t(t.block_depth);
+  caller.saved_loop_depth = uint8_t(t.loop_depth);
   t.call_depth = int8_t(d + 1);
   return GoToLabel(e, t, labels[size_t(index)]);
 }
@@ -157,29 +165,13 @@ int ReturnCommand(Engine& e) {
     return -1;
   }
   int f = t.call_depth - 1;
-  const ValuePositions given = GatherValues(e, kReturnIntArg, kReturnRealArg, kReturnTextArg);
-  for (int i = 1; i <= 10; ++i) {
-    if (given.ints[i]) {
-      t.result_int[f][i] = e.vm.args.pos[given.ints[i]].value;
-      t.result_given[f][i] = 1;
-    } else if (given.reals[i]) {
-      t.result_real[f][i] = ArgReal(e, kReturnRealArg + i - 1);
-      t.result_given[f][i] = 1;
-    } else if (given.texts[i]) {
-      SetText(t.result_text[f][i], ArgText(e, kReturnTextArg + i - 1));
-      t.result_given[f][i] = 1;
-    } else {
-      t.result_int[f][i] = 0;
-      t.result_real[f][i] = 0.0;
-      if (!t.result_text[f][i].empty()) t.result_text[f][i].clear();
-      t.result_given[f][i] = 0;
-    }
-  }
+  CallFrame& caller = t.calls[f];
+  StorePassedValues(e, caller.results, kReturnIntArg, kReturnRealArg, kReturnTextArg);
   if (e.life.quit_flag) return -1;
   t.call_depth = int8_t(f);
-  t.pc = t.return_index[f];
-  if (t.return_script[f] != t.script)
-    if (!SwitchScript(e, t, t.return_script[f])) return -1;
+  t.pc = caller.return_index;
+  if (caller.return_script != t.script)
+    if (!SwitchScript(e, t, caller.return_script)) return -1;
   return 0;
 }
 

@@ -1,11 +1,8 @@
-// The dispatch table: every defined slot of vm/command_numbers.h with its handler. Subsystems
-// that own a command put their handler on that slot's line; until then a slot decodes its
-// arguments and returns 0 (DecodeOnly). Slots not listed report an undefined command.
+// The dispatch table: every defined slot of vm/command_numbers.h with its handler. Slots not
+// listed report an undefined command.
 #include "commands/dispatch_table.h"
 
-#include <array>
 #include <iterator>
-#include <utility>
 
 #include "commands/cursor_commands.h"
 #include "commands/dialog_commands.h"
@@ -33,12 +30,6 @@
 
 namespace vt {
 namespace {
-
-// Placeholder for a command whose subsystem has not landed yet: checks its arguments only.
-template <int N>
-int DecodeOnly(Engine& e) {
-  return DecodeArguments(e, N) != 0 ? -1 : 0;
-}
 
 struct Slot {
   CommandNumber number;
@@ -150,20 +141,7 @@ static_assert([] {
   return true;
 }(), "the dispatch table and the command list disagree");
 
-// The argument-checking placeholder of every slot number, to tell a slot that has one.
-template <int... N>
-constexpr std::array<CommandHandler, sizeof...(N)> PlaceholderHandlers(std::integer_sequence<int, N...>) {
-  return {DecodeOnly<N>...};
-}
-constexpr auto kPlaceholders = PlaceholderHandlers(std::make_integer_sequence<int, kDispatchSlots>());
-
 }  // namespace
-
-bool CommandHasHandler(int number) {
-  for (const Slot& s : kSlots)
-    if (s.number == number) return s.handler != kPlaceholders[size_t(number)];
-  return false;
-}
 
 template <int N>
 int CheckOnlyCommand(Engine& e) {

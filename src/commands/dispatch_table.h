@@ -12,8 +12,4 @@ struct Engine;
 // handler that holds instructions back while scripts are paused.
 void FillDispatchTable(Engine& e);
 
-// True when the command's slot has its subsystem's handler; false for an undefined slot and for
-// a command that so far only checks its arguments (the reference marks these "not yet").
-bool CommandHasHandler(int number);
-
 }  // namespace vt

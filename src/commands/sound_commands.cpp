@@ -34,15 +34,15 @@ int FindSoundNode(Engine& e, SoundNode*& node, std::string& path, bool& group) {
   int8_t kind = NormalizeLayerPath(e, path, ArgText(e, kPath), "S0", false);
   if (kind < 0) return -1;
   group = kind == 1;
-  node = e.graphics.sounds.root
-             ? FindNode(e.graphics.sounds.root, path, group ? kSelectGroup : kSelectLeaf)
+  node = e.sound.tree.root
+             ? FindNode(e.sound.tree.root, path, group ? kSelectGroup : kSelectLeaf)
              : nullptr;
   return 0;
 }
 
 // A new node with a fresh record at priority 1; null after a reported error.
 SoundNode* CreateSoundNode(Engine& e, const std::string& path, bool group) {
-  SoundNode* root = e.graphics.sounds.root;
+  SoundNode* root = e.sound.tree.root;
   if (!root) return nullptr;
   // The parent is found (and a missing one reported) outside the lock: only this thread
   // changes the tree's shape, so reading it needs no lock.

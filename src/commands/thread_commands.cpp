@@ -159,8 +159,8 @@ int ThreadInfoCommand(Engine& e) {
   const ScriptThread& t = *node->record;
   uint32_t before = (node == vm.current_node) ? vm.current_instruction : (t.pc ? t.pc - 1 : 0);
   int64_t line = InstructionLine(t, before);
-  int64_t outer_line = t.call_depth < 1 ? line : t.return_line[0];
-  uint32_t outer_script = t.call_depth < 1 ? t.script : t.return_script[0];
+  int64_t outer_line = t.call_depth < 1 ? line : t.calls[0].return_line;
+  uint32_t outer_script = t.call_depth < 1 ? t.script : t.calls[0].return_script;
   auto number = [&](int64_t v) { return SetNumberElement(e, out.variable, out.element, v) == 0 ? 0 : -1; };
   auto text = [&](const std::string& s) {
     if (out_type == kTypeText) StoreTextElement(e, out.variable, out.element, s.data(), s.size());

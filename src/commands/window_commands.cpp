@@ -8,7 +8,7 @@
 
 #include "common/sjis.h"
 #include "display/display.h"
-#include "display/windows.h"
+#include "window/engine_windows.h"
 #include "core/engine.h"
 #include "core/error_codes.h"
 #include "core/error_report.h"

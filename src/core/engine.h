@@ -56,7 +56,7 @@ struct LifecycleState {
   uint32_t play_clock_base[4] = {0, 0, 0, 0};
   uint8_t play_clock_running[4] = {1, 1, 1, 1};
   uint8_t restart_requested = 0;
-  uint8_t os_version_code = 255;
+  uint8_t os_version_code = 255;  // what scripts read as the system's version: 255 on every host
   int8_t processor_count = 1;
   int worker_count = 1;
   DesktopInfo desktop;

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "display/scaling.h"
-#include "display/windows.h"
 #include "core/engine.h"
 #include "graphics/layer_tree.h"
 
@@ -38,7 +37,7 @@ void PlacePicture(Engine& e) {
 }  // namespace
 
 void RedrawWindow(Engine& e, int window) {
-  auto* node = static_cast<LayerNode*>(e.windows.windows[window].root_layer);
+  LayerNode* node = e.windows.windows[window].root_layer;
   if (!node || !node->record) return;
   node->record->full_refresh = 1;
   MarkChanged(node);
@@ -110,7 +109,6 @@ void StartDisplay(Engine& e) {
 void ShutdownDisplay(Engine& e) {
   if (!e.display.started) return;
   if (e.display.full_screen) SetFullScreen(e, 0);
-  for (int i = 1; i < 4; ++i) CloseEngineWindow(e, i);
   e.display.started = false;
 }
 

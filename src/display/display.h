@@ -1,18 +1,18 @@
-// The display's entry points: start-up and shutdown, the monitors, full screen, the scaled
-// picture in the main window's client area, and the window events that change them.
+// The display's entry points: start-up and shutdown, the monitors, full screen, and the scaled
+// picture in the main window's client area. The window events that change them are handled in
+// window/window_events.h.
 #pragma once
 #include <cstdint>
 
 namespace vt {
 
 struct Engine;
-struct HostEvent;
 
 // Start-up (after the main window exists): the monitors, the desktop of the window's monitor,
 // the initial window size (a game larger than the desktop starts at half the desktop) and the
 // size limits of a resizable frame.
 void StartDisplay(Engine& e);
-// Leaves full screen and closes the sub-windows (before the main window goes).
+// Leaves full screen (before the sub-windows and the main window go).
 void ShutdownDisplay(Engine& e);
 
 // Rebuilds the monitor table (at most 16 entries).
@@ -40,17 +40,6 @@ ClientArea MainClientArea(const Engine& e);
 
 // Resizes the main window's client area (windowed): within the desktop, keeping the ratio.
 void SetMainClientSize(Engine& e, int32_t width, int32_t height);
-
-// Window events for the display: size, move, maximise and restore of the main window, and
-// every event of a sub-window. True when the event belonged to a sub-window (the main window's
-// input and requests must not see it).
-bool HandleDisplayEvent(Engine& e, const HostEvent& ev);
-// A left press in the main window at logical (x, y): arms the window drag when it lands on a
-// coloured pixel of the drag layer.
-void NoteDragPress(Engine& e, int window, int32_t x, int32_t y);
-// Once per frame after the input update: carries out a pending window drag, and a minimised
-// main window stops being active.
-void UpdateDisplay(Engine& e);
 
 // Marks a window's whole screen layer for presenting again (after a size or mode change).
 void RedrawWindow(Engine& e, int window);

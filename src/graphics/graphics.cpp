@@ -21,7 +21,7 @@ void SelectPixelKernels(Engine& e) {
   Tables();  // built now rather than during the first composition
 }
 
-void CreateNameTrees(Engine& e) {
+void CreateLayerTree(Engine& e) {
   GraphicsState& g = e.graphics;
   g.layers.Clear(&e);
   g.layers.release = ReleaseLayerNode;
@@ -35,15 +35,11 @@ void CreateNameTrees(Engine& e) {
     w0->record->is_screen = 1;
     e.windows.windows[0].root_layer = w0;
   }
-  g.sounds.Clear(&e);
-  CreateNode(e, MakeRoot(g.sounds), "S0", NodeKind::Group, 1);
-  g.movies.Clear(&e);
-  CreateNode(e, MakeRoot(g.movies), "M0", NodeKind::Group, 0);
 }
 
 void ComposeWindows(Engine& e) {
   for (WindowState& w : e.windows.windows)
-    if (w.root_layer) ComposeLayer(e, static_cast<LayerNode*>(w.root_layer), 0);
+    if (w.root_layer) ComposeLayer(e, w.root_layer, 0);
 }
 
 void ResetDirtyState(Engine& e) {
@@ -53,7 +49,7 @@ void ResetDirtyState(Engine& e) {
 ScreenImage ScreenBuffer(const Engine& e, int window) {
   ScreenImage img;
   if (window < 0 || window >= 4) return img;
-  auto* node = static_cast<const LayerNode*>(e.windows.windows[window].root_layer);
+  const LayerNode* node = e.windows.windows[window].root_layer;
   if (!node || !node->record || !node->record->pixels) return img;
   img.record = node->record;
   img.pixels = node->record->pixels.bytes();

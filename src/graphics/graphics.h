@@ -13,10 +13,10 @@ using LayerNode = TreeNode<LayerRecord>;
 // Chooses the pixel kernels by processor features and the user settings (allow_sse,
 // allow_sse2): scalar reference, SSE2 or AVX2 versions.
 void SelectPixelKernels(Engine& e);
-// Creates the name trees of graphics, sounds and movies: layers (root -> "W0", the main window's
-// screen node), sounds (root -> "S0") and movies (root -> "M0"). The script machine builds the
-// thread tree itself (CreateThreadTree, vm/thread_tree.h).
-void CreateNameTrees(Engine& e);
+// Creates the layer tree: root -> "W0", the main window's screen node. The sound subsystem and
+// the script machine build their own trees (CreateSoundTree, sound/sound.h; CreateThreadTree,
+// vm/thread_tree.h).
+void CreateLayerTree(Engine& e);
 void StartWorkerPool(Engine& e);
 void StopWorkerPool(Engine& e);
 // Composes each window's layer tree into its screen buffer (dirty areas only).

@@ -1,4 +1,4 @@
-// The name trees, the layer records, the selected pixel kernels and the worker pool.
+// The layer tree and its records, the selected pixel kernels and the worker pool.
 #pragma once
 #include <memory>
 #include <string>
@@ -9,9 +9,6 @@
 
 namespace vt {
 
-// Records of the sound and movie trees belong to their subsystems; the trees are built here.
-struct SoundRecord;
-struct MovieRecord;
 struct WorkerPool;
 
 struct GraphicsState {
@@ -19,8 +16,6 @@ struct GraphicsState {
   ~GraphicsState();
 
   LayerTree layers;                  // root -> "W0" (the main window's screen node)
-  NameTree<SoundRecord> sounds;      // root -> "S0"
-  NameTree<MovieRecord> movies;      // root -> "M0"
   std::string current_layer_directory = "W0";  // base of relative layer paths
   PixelKernels kernels;              // chosen by SelectPixelKernels
   std::unique_ptr<WorkerPool> pool;  // started by StartWorkerPool

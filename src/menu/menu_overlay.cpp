@@ -64,7 +64,7 @@ void MarkForRecompose(LayerRecord& p, MenuRect r) {
 }
 
 LayerRecord* ScreenRecord(Engine& e) {
-  auto* node = static_cast<LayerNode*>(e.windows.windows[0].root_layer);
+  LayerNode* node = e.windows.windows[0].root_layer;
   return node && node->record && node->record->pixels ? node->record : nullptr;
 }
 

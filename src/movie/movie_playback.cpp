@@ -31,7 +31,7 @@ void ReleaseSound(MovieState& m) {
 
 // The whole screen image is drawn again at the next frame, so the window loses the movie.
 void RepaintScreen(Engine& e) {
-  auto* node = static_cast<LayerNode*>(e.windows.windows[0].root_layer);
+  LayerNode* node = e.windows.windows[0].root_layer;
   if (!node || !node->record) return;
   LayerRecord& r = *node->record;
   r.changed = 1;

@@ -13,6 +13,8 @@
 namespace vt {
 
 struct MovieState {
+  // What system value 109 reads and scripts may set; no movie path is resolved against it.
+  std::string base_path = "M0";
   std::string name;              // normalised CP932 name ("" = none)
   int64_t x = 0, y = 0, width = 0, height = 0;  // logical rectangle
   int32_t volume = 256;

@@ -19,6 +19,8 @@ struct Engine;
 // The priority of the root channel that loops the silent clip.
 inline constexpr int64_t kSilentClipPriority = 999999999;
 
+// Creates the sound tree: root -> "S0", the channel every game sound is made below.
+void CreateSoundTree(Engine& e);
 // Opens the host's audio output when sound output is wanted; with none, sound output is turned
 // off for the run and the engine says so once on stderr.
 void OpenSound(Engine& e);

@@ -96,13 +96,19 @@ bool WaitUntil(Engine& e, Done&& done) {
 }  // namespace
 
 SoundRecord* AttachSoundRecord(Engine& e, SoundNode* node) {
-  e.graphics.sounds.release = ReleaseSoundNode;
+  e.sound.tree.release = ReleaseSoundNode;
   node->record = new SoundRecord;
   return node->record;
 }
 
+void CreateSoundTree(Engine& e) {
+  SoundState& s = e.sound;
+  s.tree.Clear(&e);
+  CreateNode(e, MakeRoot(s.tree), "S0", NodeKind::Group, 1);
+}
+
 void OpenSound(Engine& e) {
-  SoundNode* root = e.graphics.sounds.root;
+  SoundNode* root = e.sound.tree.root;
   if (root) {
     SoundNode* s0 = FindNode(root, "S0", kSelectGroup);
     if (s0 && !s0->record) AttachSoundRecord(e, s0);
@@ -127,7 +133,7 @@ void StartSound(Engine& e) {
   s.next_tick = e.host->clock().NowMs();
   if (s.threaded) s.thread = std::thread(ThreadMain, &e);
   // The root channel loops the silent clip at a level of 2 for the whole run.
-  SoundNode* root = e.graphics.sounds.root;
+  SoundNode* root = e.sound.tree.root;
   if (!root) return;
   SoundNode* node;
   {

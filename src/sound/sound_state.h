@@ -1,4 +1,4 @@
-// The records of the sound subsystem: one SoundRecord per node of the sound tree, the request
+// The records of the sound subsystem: the sound tree with one SoundRecord per node, the request
 // ring between the script thread and the sound thread, and SoundState, which joins Engine.
 //
 // One lock (SoundState::lock) guards the ring, the records and every change to the shape of the
@@ -103,6 +103,12 @@ struct SoundState {
   ~SoundState();
   SoundState(const SoundState&) = delete;
   SoundState& operator=(const SoundState&) = delete;
+
+  // Declared first so it goes last: the thread is joined (in the destructor) and the device
+  // closed before the records it reads go away.
+  NameTree<SoundRecord> tree;  // root -> "S0" (made by CreateSoundTree)
+  // What system value 107 reads; sound commands resolve their paths below "S0" whatever it says.
+  std::string base_path = "S0";
 
   std::mutex lock;
   RequestQueue queue;

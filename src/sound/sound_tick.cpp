@@ -187,7 +187,7 @@ int FocusPausing(Engine& e) {
     pause = s.inactive_pause && !s.all_paused;
     resume = !s.inactive_pause && s.all_paused;
   }
-  SoundNode* root = e.graphics.sounds.root;
+  SoundNode* root = e.sound.tree.root;
   if (pause) {
     ForEachBelow(root, [&](SoundNode* n) { PauseOne(e, n); });
     s.all_paused = true;
@@ -468,7 +468,7 @@ int Refill(Engine& e, SoundNode* node) {
 }  // namespace
 
 int SoundTick(Engine& e) {
-  SoundNode* root = e.graphics.sounds.root;
+  SoundNode* root = e.sound.tree.root;
   if (!root) return 0;
   int rc = FocusPausing(e);
   if (rc < 0) return rc;
@@ -491,7 +491,7 @@ void ReleaseAllSoundBuffers(Engine& e) {
   auto drop = [&](SoundNode* n) {
     if (n->record) ReleaseBuffers(e, *n->record, true);
   };
-  if (e.graphics.sounds.root) ForEachBelow(e.graphics.sounds.root, drop);
+  if (e.sound.tree.root) ForEachBelow(e.sound.tree.root, drop);
   for (SoundNode* n : e.sound.removed) drop(n);
 }
 

@@ -38,7 +38,7 @@ inline const int64_t* CallValues(const Engine& e, int32_t n) {
   const ScriptThread* t = e.vm.current;
   if (!t || (n != kSysParamInt && n != kSysResultInt)) return nullptr;
   int d = t->call_depth < 0 ? 0 : t->call_depth < kStackLevels ? t->call_depth : kStackLevels - 1;
-  return n == kSysParamInt ? t->param_int[d] : t->result_int[d];
+  return n == kSysParamInt ? t->calls[d].params.ints : t->calls[d].results.ints;
 }
 
 // Loads element el of variable n: numbers of user variables and the call values inline, the

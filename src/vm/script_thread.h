@@ -1,5 +1,5 @@
 // One script thread's control state: program counter, bound script tables, waits, and the
-// block, loop and call stacks with the call parameters and results.
+// block, loop and call stacks, each call level a frame with its parameters and results.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,6 +13,28 @@ using CommandHandler = int (*)(Engine&);
 inline constexpr int kStackLevels = 64;  // 63 usable levels; the 64th is error kErrNestingTooDeep
 inline constexpr int kParamCount = 11;   // entries 1..10 used
 
+// What one side of a call hands the other: the parameters CALL passes, or the results RETURN
+// hands back. An entry not given holds 0, 0.0 and "".
+struct PassedValues {
+  int64_t ints[kParamCount] = {};
+  double reals[kParamCount] = {};
+  std::string texts[kParamCount];
+  uint8_t given[kParamCount] = {};
+};
+
+// Level k of the call stack: the parameters level k was called with, the results its last call
+// handed back, and where it resumes when that call returns, with the depths its block and loop
+// stacks had at the CALL.
+struct CallFrame {
+  PassedValues params;
+  PassedValues results;
+  uint32_t return_index = 0;  // the instruction after the CALL
+  uint16_t return_script = 0;
+  uint32_t return_line = 0;   // the CALL's source line
+  uint8_t saved_block_depth = 0;
+  uint8_t saved_loop_depth = 0;
+};
+
 struct ScriptThread {
   uint64_t pass_stamp = 0;
   uint8_t is_system = 0;
@@ -21,13 +43,9 @@ struct ScriptThread {
   uint8_t block_saved_loop_depth[kStackLevels] = {};
   uint32_t block_head[kStackLevels] = {};
   uint32_t block_end[kStackLevels] = {};
-  uint8_t spare_a = 0;
+  uint8_t spare_a = 0;  // carried by the thread-state text between the block and call stacks
   int8_t call_depth = 0;
-  uint8_t call_saved_block_depth[kStackLevels] = {};
-  uint8_t call_saved_loop_depth[kStackLevels] = {};
-  uint32_t return_index[kStackLevels] = {};
-  uint16_t return_script[kStackLevels] = {};
-  uint32_t return_line[kStackLevels] = {};
+  CallFrame calls[kStackLevels];
   int8_t loop_depth = 0;
   uint8_t loop_saved_block_depth[kStackLevels] = {};
   uint32_t loop_head[kStackLevels] = {};
@@ -35,18 +53,10 @@ struct ScriptThread {
   // Entry k (1..64) belongs to the loop that made loop_depth k.
   int64_t loop_counter[kStackLevels + 1] = {};
   int64_t loop_limit[kStackLevels + 1] = {};
-  uint8_t spare_b = 0;
-  int64_t param_int[kStackLevels][kParamCount] = {};
-  double param_real[kStackLevels][kParamCount] = {};
-  std::string param_text[kStackLevels][kParamCount];
-  int64_t result_int[kStackLevels][kParamCount] = {};
-  double result_real[kStackLevels][kParamCount] = {};
-  std::string result_text[kStackLevels][kParamCount];
+  uint8_t spare_b = 0;  // carried by the thread-state text after the loop stack
   int64_t thread_arg_int[kParamCount] = {};
   double thread_arg_real[kParamCount] = {};
   std::string thread_arg_text[kParamCount];
-  uint8_t param_given[kStackLevels][kParamCount] = {};
-  uint8_t result_given[kStackLevels][kParamCount] = {};
   uint32_t message_mark[2] = {};
   uint8_t run_enable_a = 1;
   uint8_t run_enable_b = 1;

@@ -89,10 +89,10 @@ int64_t ReadSystemInt(Engine& e, int32_t n, int32_t i) {
     case kSysDroppedCount: return int64_t(e.windows.dropped_files.size());
     case kSysLoopCount: return (t && t->loop_depth > 0) ? t->loop_counter[t->loop_depth] : 0;
     case kSysMarker999: return 999;
-    case kSysParamInt: return (t && ParamIndex(i)) ? t->param_int[d][i] : 0;
-    case kSysParamGiven: return (t && ParamIndex(i)) ? t->param_given[d][i] : 0;
-    case kSysResultInt: return (t && ParamIndex(i)) ? t->result_int[d][i] : 0;
-    case kSysResultGiven: return (t && ParamIndex(i)) ? t->result_given[d][i] : 0;
+    case kSysParamInt: return (t && ParamIndex(i)) ? t->calls[d].params.ints[i] : 0;
+    case kSysParamGiven: return (t && ParamIndex(i)) ? t->calls[d].params.given[i] : 0;
+    case kSysResultInt: return (t && ParamIndex(i)) ? t->calls[d].results.ints[i] : 0;
+    case kSysResultGiven: return (t && ParamIndex(i)) ? t->calls[d].results.given[i] : 0;
     case kSysThreadInt: return (t && ParamIndex(i)) ? t->thread_arg_int[i] : 0;
     case kSysEngineVersion: return kFormatVersion;
     case kSysClock: return PlayClockReading(e, 0);
@@ -148,8 +148,8 @@ double ReadSystemReal(Engine& e, int32_t n, int32_t i) {
   int d = CallDepth(t);
   switch (n) {
     case kSysPi: return 3.141592653589793;
-    case kSysParamReal: return (t && ParamIndex(i)) ? t->param_real[d][i] : 0.0;
-    case kSysResultReal: return (t && ParamIndex(i)) ? t->result_real[d][i] : 0.0;
+    case kSysParamReal: return (t && ParamIndex(i)) ? t->calls[d].params.reals[i] : 0.0;
+    case kSysResultReal: return (t && ParamIndex(i)) ? t->calls[d].results.reals[i] : 0.0;
     case kSysThreadReal: return (t && ParamIndex(i)) ? t->thread_arg_real[i] : 0.0;
     default: return 0.0;
   }
@@ -173,8 +173,8 @@ bool ReadSystemText(Engine& e, int32_t n, int32_t i, std::string& out) {
       out = files[size_t(i)];
       break;
     }
-    case kSysParamText: if (t && ParamIndex(i)) out = t->param_text[d][i]; break;
-    case kSysResultText: if (t && ParamIndex(i)) out = t->result_text[d][i]; break;
+    case kSysParamText: if (t && ParamIndex(i)) out = t->calls[d].params.texts[i]; break;
+    case kSysResultText: if (t && ParamIndex(i)) out = t->calls[d].results.texts[i]; break;
     case kSysThreadText: if (t && ParamIndex(i)) out = t->thread_arg_text[i]; break;
     case kSysExeFolder: out = e.config.executable_folder; break;
     case kSysProjectFolder: out = e.config.project_folder; break;
@@ -184,9 +184,9 @@ bool ReadSystemText(Engine& e, int32_t n, int32_t i, std::string& out) {
     case kSysThreadName: if (e.vm.current_node) out = e.vm.current_node->name; break;
     case kSysByteText: out.assign(1, char(uint8_t(i))); break;
     case kSysLayerDir: out = e.graphics.current_layer_directory; break;
-    case kSysSoundDir: out = e.vm.sound_base_path; break;
+    case kSysSoundDir: out = e.sound.base_path; break;
     case kSysThreadDir: out = e.vm.thread_base_path; break;
-    case kSysMovieDir: out = e.vm.movie_base_path; break;
+    case kSysMovieDir: out = e.movie.base_path; break;
     case kSysMessageText: out = MessageBufferText(e.text.message, false); break;
     case kSysMessageCodes: out = MessageBufferText(e.text.message, true); break;
     default: break;
@@ -256,7 +256,7 @@ int WriteSystemText(Engine& e, int32_t n, const char* text) {
       // The base of every relative layer path; the layer tree keeps it in a 256-byte buffer.
       e.graphics.current_layer_directory.assign(text, strnlen(text, 255));
       return 0;
-    case kSysMovieDir: e.vm.movie_base_path = text; return 0;
+    case kSysMovieDir: e.movie.base_path = text; return 0;
     default:
       ReportScriptError(e, kErrSystemValueReadOnly, true);
       return -1;

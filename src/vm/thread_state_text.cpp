@@ -53,10 +53,11 @@ std::string EncodeThreadState(const ScriptThread& t, std::string_view name) {
   int c = t.call_depth < 0 ? 0 : t.call_depth;
   Byte(out, uint32_t(c));
   for (int k = 0; k < c; ++k) {
-    Byte(out, t.call_saved_block_depth[k]);
-    Byte(out, t.call_saved_loop_depth[k]);
-    Word(out, t.return_index[k]);
-    Word(out, t.return_script[k]);  // the upper 16 bits come out as "aaaa"
+    const CallFrame& f = t.calls[k];
+    Byte(out, f.saved_block_depth);
+    Byte(out, f.saved_loop_depth);
+    Word(out, f.return_index);
+    Word(out, f.return_script);  // the upper 16 bits come out as "aaaa"
   }
   int l = t.loop_depth < 0 ? 0 : t.loop_depth;
   Byte(out, uint32_t(l));
@@ -94,10 +95,11 @@ int DecodeThreadState(const Engine& e, std::string_view text, ScriptThread& t,
   if (c >= kStackLevels) return kErrMalformedData;
   n.call_depth = int8_t(c);
   for (int k = 0; k < c; ++k) {
-    n.call_saved_block_depth[k] = r.Byte();
-    n.call_saved_loop_depth[k] = r.Byte();
-    n.return_index[k] = r.Word();
-    n.return_script[k] = uint16_t(r.Word());
+    CallFrame& f = n.calls[k];
+    f.saved_block_depth = r.Byte();
+    f.saved_loop_depth = r.Byte();
+    f.return_index = r.Word();
+    f.return_script = uint16_t(r.Word());
   }
   uint8_t l = r.Byte();
   if (l >= kStackLevels) return kErrMalformedData;
@@ -135,10 +137,12 @@ int DecodeThreadState(const Engine& e, std::string_view text, ScriptThread& t,
   std::memcpy(t.block_end, n.block_end, sizeof t.block_end);
   t.spare_a = n.spare_a;
   t.call_depth = n.call_depth;
-  std::memcpy(t.call_saved_block_depth, n.call_saved_block_depth, sizeof t.call_saved_block_depth);
-  std::memcpy(t.call_saved_loop_depth, n.call_saved_loop_depth, sizeof t.call_saved_loop_depth);
-  std::memcpy(t.return_index, n.return_index, sizeof t.return_index);
-  std::memcpy(t.return_script, n.return_script, sizeof t.return_script);
+  for (int k = 0; k < c; ++k) {  // the call values stay: the text does not carry them
+    t.calls[k].saved_block_depth = n.calls[k].saved_block_depth;
+    t.calls[k].saved_loop_depth = n.calls[k].saved_loop_depth;
+    t.calls[k].return_index = n.calls[k].return_index;
+    t.calls[k].return_script = n.calls[k].return_script;
+  }
   t.loop_depth = n.loop_depth;
   std::memcpy(t.loop_saved_block_depth, n.loop_saved_block_depth, sizeof t.loop_saved_block_depth);
   std::memcpy(t.loop_head, n.loop_head, sizeof t.loop_head);

@@ -55,11 +55,9 @@ struct VmState {
   std::unique_ptr<char[]> let_buffer, dim_buffer, edit_buffer, init_buffer;
   // Text-valued system values are computed here before they are stored into their element.
   std::string system_text;
-  // Tree base paths readable as system values 107-109 (the sound and movie owners take theirs
-  // over when they land; the layer directory, 106, lives with the layer tree).
-  std::string sound_base_path = "S0";
+  // The base of relative thread paths, system value 108 (the layer, sound and movie bases live
+  // with their own subsystems).
   std::string thread_base_path;
-  std::string movie_base_path = "M0";
 
   VmState() {
     for (auto& o : options) o = 1;

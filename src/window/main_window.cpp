@@ -14,6 +14,7 @@
 #include "sound/sound.h"
 #include "vm/script_system.h"
 #include "window/input_frame.h"
+#include "window/window_events.h"
 #include "platform/text_encoding.h"
 
 namespace vt {
@@ -93,7 +94,7 @@ void HandleEvent(Engine& e, const HostEvent& ev) {
   WindowState& main = ws.windows[0];
   // Events of a sub-window are the display's alone; the main window's size and place changes
   // go to it too, before the requests below are recorded.
-  if (HandleDisplayEvent(e, ev)) return;
+  if (HandleWindowEvent(e, ev)) return;
   // Menus (and the tray icon's clicks) take the presses and keys meant for them; the game
   // never sees them.
   if (MenuTakesEvent(e, ev)) {
@@ -192,7 +193,7 @@ int FrameTick(Engine& e) {
   ++ws.clock.ticks_this_second;
   if (ws.frame_removal_timer > 0) --ws.frame_removal_timer;
   UpdateInput(e);
-  UpdateDisplay(e);
+  UpdateWindows(e);
   UpdateInactivePause(e);
   ServiceSound(e);
   // While paused for an inactive window no script instruction runs; drawing goes on.

@@ -7,6 +7,10 @@
 
 namespace vt {
 
+struct LayerRecord;
+template <class R> struct TreeNode;
+using LayerNode = TreeNode<LayerRecord>;
+
 struct WindowState {
   int index = 0;
   int32_t logical_width = 640;
@@ -30,7 +34,7 @@ struct WindowState {
   uint8_t show_cursor_on_wheel = 1;
   uint8_t cursor_hidden_armed = 0;
   uint32_t arm_time = 0;
-  void* root_layer = nullptr;  // the LayerNode drawn into this window
+  LayerNode* root_layer = nullptr;  // the screen node drawn into this window
 };
 
 // The frame clock of PaceFrame: a 16.16 accumulator spreads fractional milliseconds.

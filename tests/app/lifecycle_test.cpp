@@ -1,5 +1,5 @@
-// Start-up switches and failures, the OS version table, the command line, the close modes and
-// the recorded window requests.
+// Start-up switches and failures, the command line, the close modes and the recorded window
+// requests.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,15 +45,6 @@ struct LifecycleTest : ::testing::Test {
     return RunEngineProcess(engine);
   }
 };
-
-TEST(OsVersion, TableCodes) {
-  EXPECT_EQ(OsVersionCode(1381), 13);
-  EXPECT_EQ(OsVersionCode(2600), 50);
-  EXPECT_EQ(OsVersionCode(6001), 70);
-  EXPECT_EQ(OsVersionCode(7600), 80);
-  EXPECT_EQ(OsVersionCode(0x10000 + 2600), 50);  // only the low 16 bits count
-  EXPECT_EQ(OsVersionCode(22631), 255);
-}
 
 TEST_F(LifecycleTest, SettingsSwitchStartsTheSettingsProgramForThisGameWithoutAWindow) {
   EXPECT_EQ(Run({"/VTCFG"}), 0);

@@ -9,6 +9,7 @@
 #include "core/engine.h"
 #include "platform/headless/headless_host.h"
 #include "present/present.h"
+#include "window/window_events.h"
 
 namespace vt {
 namespace {
@@ -36,7 +37,7 @@ struct FullScreen : ::testing::Test {
   }
   void Pump() {
     HostEvent ev;
-    while (host.windows().PollEvent(ev)) HandleDisplayEvent(*e, ev);
+    while (host.windows().PollEvent(ev)) HandleWindowEvent(*e, ev);
   }
   ScreenFrame Frame() {
     ScreenFrame f;

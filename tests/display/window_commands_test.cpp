@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display.h"
-#include "display/windows.h"
+#include "window/engine_windows.h"
 #include "display_game.h"
 
 namespace vt {

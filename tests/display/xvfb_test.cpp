@@ -11,6 +11,7 @@
 #include "core/engine.h"
 #include "platform/host.h"
 #include "present/present.h"
+#include "window/window_events.h"
 
 namespace vt {
 namespace {
@@ -46,7 +47,7 @@ struct Xvfb : ::testing::Test {
   void Settle() {
     for (int i = 0; i < 20; ++i) {
       HostEvent ev;
-      while (host->windows().PollEvent(ev)) HandleDisplayEvent(*e, ev);
+      while (host->windows().PollEvent(ev)) HandleWindowEvent(*e, ev);
       host->clock().SleepMs(10);
     }
   }

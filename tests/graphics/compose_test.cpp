@@ -22,7 +22,7 @@ struct ComposeTest : ::testing::Test {
     e.config.screen_width = 16;
     e.config.screen_height = 8;
     SelectPixelKernels(e);
-    CreateNameTrees(e);
+    CreateLayerTree(e);
   }
   LayerNode* W0() { return e.graphics.layers.root->first_child; }
   // A Leaf image layer filled with one colour.

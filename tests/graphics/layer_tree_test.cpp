@@ -17,7 +17,7 @@ struct LayerTreeTest : ::testing::Test {
   void SetUp() override {
     e.config.screen_width = 64;
     e.config.screen_height = 48;
-    CreateNameTrees(e);
+    CreateLayerTree(e);
   }
   LayerNode* Root() { return e.graphics.layers.root; }
 };
@@ -37,10 +37,6 @@ TEST_F(LayerTreeTest, StartUpTrees) {
   EXPECT_EQ(r.pixels.size, PixelBufferBytes(64, 48));
   EXPECT_EQ(Root()->record->width, 64);
   EXPECT_EQ(e.graphics.current_layer_directory, "W0");
-  EXPECT_EQ(e.graphics.sounds.root->first_child->name, "S0");
-  EXPECT_EQ(e.graphics.sounds.root->first_child->priority, 1);
-  EXPECT_EQ(e.graphics.movies.root->first_child->name, "M0");
-  EXPECT_EQ(e.graphics.movies.root->first_child->priority, 0);
   ScreenImage img = ScreenBuffer(e, 0);
   EXPECT_EQ(img.pixels, r.pixels.bytes());
   EXPECT_EQ(ScreenBuffer(e, 1).pixels, nullptr);

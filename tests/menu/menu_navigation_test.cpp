@@ -80,7 +80,7 @@ struct MenuBar : ::testing::Test {
     e.config.screen_height = 240;
     ASSERT_TRUE(CreateMainWindow(e));
     SelectPixelKernels(e);
-    CreateNameTrees(e);
+    CreateLayerTree(e);
     auto add = [&](const char* path, bool folder, int64_t order, const char* caption, int64_t command) {
       MenuNode* n = CreateMenuNode(e, path, folder, order);
       n->record->caption = caption;

@@ -25,7 +25,7 @@ class SoundCommands : public CompiledGame {
     return false;
   }
   SoundNode* Find(const std::string& path, int selector = kSelectLeaf) {
-    return FindNode(engine->graphics.sounds.root, path, selector);
+    return FindNode(engine->sound.tree.root, path, selector);
   }
 };
 

@@ -1,6 +1,7 @@
-// The sound thread's behaviour on the virtual clock: plays counted to the limit with a loop
-// start, fades over time, channel volume and pause reaching the sounds below, focus pausing,
-// the level query, the silent clip, the full request ring and a failing file.
+// The sound tree at start-up, and the sound thread's behaviour on the virtual clock: plays
+// counted to the limit with a loop start, fades over time, channel volume and pause reaching the
+// sounds below, focus pausing, the level query, the silent clip, the full request ring and a
+// failing file.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,10 +15,20 @@
 namespace vt {
 namespace {
 
+// Start-up makes the one channel below the root that game sounds live under.
+TEST(SoundEngine, TreeStartsWithTheS0Channel) {
+  HeadlessHost host;
+  Engine e{host};
+  CreateSoundTree(e);
+  ASSERT_NE(e.sound.tree.root->first_child, nullptr);
+  EXPECT_EQ(e.sound.tree.root->first_child->name, "S0");
+  EXPECT_EQ(e.sound.tree.root->first_child->priority, 1);
+}
+
 TEST(SoundEngine, SilentClipLoopsOnTheRootChannel) {
   SoundRig rig;
   rig.Run(100);
-  SoundNode* root = FindNode(rig.e.graphics.sounds.root, "ROOT", kSelectLeaf);
+  SoundNode* root = FindNode(rig.e.sound.tree.root, "ROOT", kSelectLeaf);
   ASSERT_TRUE(root);
   auto r = rig.Read(root);
   EXPECT_EQ(r.state, kSoundSteady);
@@ -237,14 +248,14 @@ TEST(SoundThread, RunsAndJoins) {
   Engine e(host);
   e.resources.base_folder = SoundFixtures();
   e.config.sound_output = 1;
-  CreateNode(e, MakeRoot(e.graphics.sounds), "S0", NodeKind::Group, 1);
+  CreateSoundTree(e);
   OpenSound(e);
   StartSound(e);
   ASSERT_TRUE(e.sound.threaded);
   SoundNode* n;
   {
     std::lock_guard<std::mutex> lock(e.sound.lock);
-    n = CreateNode(e, e.graphics.sounds.root, "S0/bgm", NodeKind::Leaf, 1);
+    n = CreateNode(e, e.sound.tree.root, "S0/bgm", NodeKind::Leaf, 1);
     AttachSoundRecord(e, n)->kind = kSoundOgg;
   }
   ASSERT_TRUE(WaitForSoundRequest(e, PostSoundRequest(e, n, kReqLoad, 0, "tone22m.ogg")));

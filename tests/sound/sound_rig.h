@@ -23,7 +23,7 @@ struct SoundRig {
     e.resources.base_folder = folder;
     e.config.sound_output = 1;
     e.options.audio_capture = capture;
-    CreateNode(e, MakeRoot(e.graphics.sounds), "S0", NodeKind::Group, 1);
+    CreateSoundTree(e);
     OpenSound(e);
     StartSound(e);
   }
@@ -40,7 +40,7 @@ struct SoundRig {
   // A node below the tree's root with a fresh record ("S0/bgm", or "S0/music" as a channel).
   SoundNode* Node(const std::string& path, bool group = false) {
     std::lock_guard<std::mutex> lock(e.sound.lock);
-    SoundNode* n = CreateNode(e, e.graphics.sounds.root, path, group ? NodeKind::Group : NodeKind::Leaf, 1);
+    SoundNode* n = CreateNode(e, e.sound.tree.root, path, group ? NodeKind::Group : NodeKind::Leaf, 1);
     AttachSoundRecord(e, n);
     return n;
   }

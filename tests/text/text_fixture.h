@@ -37,7 +37,7 @@ class TextEngine : public ::testing::Test {
 
   void SetUp() override {
     host.dialogs().SetQuiet(true);
-    CreateNameTrees(e);
+    CreateLayerTree(e);
     StartFonts(e);
   }
 

@@ -27,9 +27,9 @@ TEST_F(ThreadTest, StateTextRoundTrip) {
   a.block_head[0] = 7;
   a.block_end[1] = 0xDEADBEEF;
   a.call_depth = 1;
-  a.call_saved_block_depth[0] = 1;
-  a.return_index[0] = 12;
-  a.return_script[0] = 1;
+  a.calls[0].saved_block_depth = 1;
+  a.calls[0].return_index = 12;
+  a.calls[0].return_script = 1;
   a.loop_depth = 1;
   a.loop_head[0] = 3;
   a.loop_end[0] = 9;
@@ -43,7 +43,7 @@ TEST_F(ThreadTest, StateTextRoundTrip) {
   std::string text = EncodeThreadState(a, "Other.vts");
   for (size_t k = 8; k < text.size() - 9; ++k) ASSERT_TRUE(text[k] >= 'a' && text[k] <= 'p');
   ScriptThread b;
-  b.param_int[1][1] = 77;  // parameters are not part of the text
+  b.calls[1].params.ints[1] = 77;  // parameters are not part of the text
   b.wait_frames = 4;
   std::string bad;
   ASSERT_EQ(DecodeThreadState(e, text, b, bad), 0);
@@ -52,8 +52,8 @@ TEST_F(ThreadTest, StateTextRoundTrip) {
   EXPECT_EQ(b.block_head[0], 7u);
   EXPECT_EQ(b.block_end[1], 0xDEADBEEFu);
   EXPECT_EQ(b.call_depth, 1);
-  EXPECT_EQ(b.return_index[0], 12u);
-  EXPECT_EQ(b.return_script[0], 1);
+  EXPECT_EQ(b.calls[0].return_index, 12u);
+  EXPECT_EQ(b.calls[0].return_script, 1);
   EXPECT_EQ(b.loop_counter[1], 5);
   EXPECT_EQ(b.loop_limit[1], -1);  // sign-extended from 32 bits
   EXPECT_EQ(b.spare_a, 0xAB);
@@ -61,7 +61,7 @@ TEST_F(ThreadTest, StateTextRoundTrip) {
   EXPECT_EQ(b.message_mark[0], 99u);
   EXPECT_EQ(b.pc, 41u);
   EXPECT_EQ(b.script, 1);
-  EXPECT_EQ(b.param_int[1][1], 77);
+  EXPECT_EQ(b.calls[1].params.ints[1], 77);
   EXPECT_EQ(b.wait_frames, 4u);
   // The script name matches ignoring ASCII case.
   std::string lower = EncodeThreadState(a, "other.VTS");

@@ -60,7 +60,7 @@ class InputDialogWindow : public ::testing::Test {
 
   void SetUp() override {
     host.dialogs().SetQuiet(true);
-    CreateNameTrees(e);
+    CreateLayerTree(e);
     StartFonts(e);
   }
   static bool AnyPixelDiffers(const std::vector<uint32_t>& px, DialogRect r, uint32_t from) {

@@ -1,11 +1,8 @@
-// `vtcom --reference`: the command, system-value and key tables in Markdown (docs/language.md),
-// each command marked with whether the engine carries it out today, read from the engine's
-// own dispatch table so the mark cannot go stale.
+// `vtcom --reference`: the command, system-value and key tables in Markdown (docs/language.md).
 #include <cstdio>
 #include <string>
 
 #include "command_table.h"
-#include "commands/dispatch_table.h"
 #include "tool_parts.h"
 #include "vm/system_value_table.h"
 
@@ -13,8 +10,7 @@ void PrintReference() {
   using namespace vt;
   using namespace vt::vtcom;
   static const char* const kKinds[] = {"number", "text", "raw"};
-  std::printf("Works: **yes**, the engine carries the command out; *not yet*, the command is accepted and its\n"
-              "arguments are checked, but it does nothing so far.\n\n");
+  std::printf("Works: **yes**, the engine carries the command out.\n\n");
   std::printf("| Command | Slot | Works | Arguments (id name: kind) |\n|---|---|---|---|\n");
   for (const auto& c : CommandTable()) {
     if (c.use != CommandUse::kStatement) continue;
@@ -26,8 +22,7 @@ void PrintReference() {
       args += std::to_string(a.id) + " `" + a.name + "`: " + kind;
     }
     if (c.number == vt::kCmdSetOptions) args += ", 3..99 `option2`..`option98`: number";
-    std::printf("| `%s` | %d | %s | %s |\n", c.name.c_str(), c.number, CommandHasHandler(c.number) ? "**yes**" : "*not yet*",
-                args.empty() ? "none" : args.c_str());
+    std::printf("| `%s` | %d | **yes** | %s |\n", c.name.c_str(), c.number, args.empty() ? "none" : args.c_str());
   }
   std::printf("\n| System value | Number | Type | Elements |\n|---|---|---|---|\n");
   static const char* const kTypes[] = {"", "int", "real", "text"};

@@ -1,5 +1,5 @@
-// The engine's sub-windows (1-3), window shapes and the drag layer: the parts of the window
-// commands that need the layer tree and the host.
+// The engine's sub-windows (1-3), the layer each window shows, window shapes and the drag layer:
+// the parts of the window commands that need the layer tree and the host.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -23,6 +23,8 @@ inline constexpr int32_t kDefaultSubWindowSide = 128;
 int OpenEngineWindow(Engine& e, int index, const std::string& title, int32_t width, int32_t height);
 // Closes a sub-window (its screen layer stays in the tree).
 void CloseEngineWindow(Engine& e, int index);
+// Closes sub-windows 1-3 (shutdown, after the display has left full screen).
+void CloseSubWindows(Engine& e);
 // Makes `node` the layer a window shows (the previous one is released from the window).
 void SetWindowRoot(Engine& e, int index, LayerNode* node);
 

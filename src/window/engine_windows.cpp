@@ -1,5 +1,5 @@
-// Sub-windows, window shapes and the drag layer.
-#include "display/windows.h"
+// Sub-windows, the layer each window shows, window shapes and the drag layer.
+#include "window/engine_windows.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +15,7 @@ namespace vt {
 
 void SetWindowRoot(Engine& e, int index, LayerNode* node) {
   WindowState& w = e.windows.windows[index];
-  auto* old = static_cast<LayerNode*>(w.root_layer);
+  LayerNode* old = w.root_layer;
   w.root_layer = node;
   if (old && old != node && old->record) {
     bool still_shown = false;
@@ -70,6 +70,10 @@ void CloseEngineWindow(Engine& e, int index) {
   e.present.shows_frame[index] = false;
 }
 
+void CloseSubWindows(Engine& e) {
+  for (int i = 1; i < 4; ++i) CloseEngineWindow(e, i);
+}
+
 bool ShapeRectsFromPixels(const uint8_t* bgra, int32_t width, int32_t height, std::vector<ShapeRect>& rects,
                           size_t max_rects) {
   rects.clear();
@@ -104,7 +108,7 @@ bool ApplyWindowShape(Engine& e, int index, const LayerRecord& layer) {
 
 void LayerPositionInWindow(const Engine& e, int index, const LayerNode* node, int64_t& x, int64_t& y) {
   x = y = 0;
-  const void* root = e.windows.windows[index].root_layer;
+  const LayerNode* root = e.windows.windows[index].root_layer;
   for (const LayerNode* n = node; n && n != root && n->parent; n = n->parent)
     if (n->record) {
       x += n->record->x;

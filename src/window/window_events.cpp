@@ -1,14 +1,16 @@
-// Window events for the display: the user resizing, maximising, restoring and moving the main
-// window, every event of a sub-window, and the window drag started from the drag layer.
+// Window events that change the display: the user resizing, maximising, restoring and moving
+// the main window, every event of a sub-window, and the window drag started from the drag layer.
+#include "window/window_events.h"
+
 #include <algorithm>
 
 #include "common/sjis.h"
 #include "display/display.h"
 #include "display/scaling.h"
-#include "display/windows.h"
 #include "core/engine.h"
 #include "input/input.h"
 #include "platform/text_encoding.h"
+#include "window/engine_windows.h"
 
 namespace vt {
 namespace {
@@ -114,7 +116,7 @@ void SubWindowEvent(Engine& e, const HostEvent& ev) {
 
 }  // namespace
 
-bool HandleDisplayEvent(Engine& e, const HostEvent& ev) {
+bool HandleWindowEvent(Engine& e, const HostEvent& ev) {
   if (ev.window < 0 || ev.window > 3) return true;
   if (ev.window != 0) {
     SubWindowEvent(e, ev);
@@ -156,7 +158,7 @@ void NoteDragPress(Engine& e, int window, int32_t x, int32_t y) {
   if (DragLayerHit(e, window, x, y)) e.display.drag_request = window;
 }
 
-void UpdateDisplay(Engine& e) {
+void UpdateWindows(Engine& e) {
   DisplayState& d = e.display;
   if (d.drag_request >= 0) {
     e.host->windows().BeginWindowDrag(d.drag_request);
