@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../tests/support/game_builder.h"
+#include "platform/host.h"
 
 using namespace vt;
 using namespace vt::test;

@@ -11,6 +11,7 @@
 #include "../../tests/support/game_builder.h"
 #include "common/sjis.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 using namespace vt;
 using namespace vt::test;

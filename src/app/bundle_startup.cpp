@@ -8,6 +8,7 @@
 #include "core/engine.h"
 #include "graphics/image_decode.h"
 #include "platform/process.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

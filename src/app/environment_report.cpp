@@ -11,6 +11,7 @@
 #include "core/engine.h"
 #include "platform/files.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

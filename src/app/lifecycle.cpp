@@ -33,6 +33,7 @@
 #include "window/engine_windows.h"
 #include "window/main_window.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

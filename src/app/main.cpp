@@ -7,6 +7,7 @@
 #include "core/engine.h"
 #include "app/environment_report.h"
 #include "app/lifecycle.h"
+#include "platform/host.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);

@@ -11,6 +11,7 @@
 #include "sound/sound.h"
 #include "vm/script_system.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -9,6 +9,7 @@
 #include "vm/instruction_access.h"
 #include "vm/thread_tree.h"
 #include "vm/variables.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

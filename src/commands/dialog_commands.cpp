@@ -13,6 +13,7 @@
 #include "vm/variables.h"
 #include "window/input_dialog.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

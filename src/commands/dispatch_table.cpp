@@ -27,6 +27,7 @@
 #include "vm/command_args.h"
 #include "vm/script_system.h"
 #include "window/main_window.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

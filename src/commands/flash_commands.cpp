@@ -19,6 +19,7 @@
 #include "vm/command_args.h"
 #include "vm/command_numbers.h"
 #include "vm/variables.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -18,6 +18,7 @@
 #include "vm/arithmetic.h"
 #include "vm/command_args.h"
 #include "vm/script_paths.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -23,6 +23,7 @@
 #include "vm/command_args.h"
 #include "vm/command_numbers.h"
 #include "vm/script_paths.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -17,6 +17,7 @@
 #include "vm/script_paths.h"
 #include "vm/variables.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

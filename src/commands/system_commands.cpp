@@ -14,6 +14,7 @@
 #include "vm/command_args.h"
 #include "vm/evaluator.h"
 #include "vm/variables.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

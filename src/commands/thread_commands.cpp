@@ -12,6 +12,7 @@
 #include "vm/thread_state_text.h"
 #include "vm/thread_tree.h"
 #include "vm/variables.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -11,6 +11,7 @@
 #include "menu/tray.h"
 #include "vm/command_args.h"
 #include "vm/script_paths.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -19,6 +19,7 @@
 #include "vm/text_conversion.h"
 #include "vm/variables.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -12,7 +12,7 @@
 #include "input/input_state.h"
 #include "menu/menu_state.h"
 #include "movie/movie_state.h"
-#include "platform/host.h"
+#include "platform/window_system.h"
 #include "present/present_state.h"
 #include "resources/config.h"
 #include "resources/pack_directory.h"
@@ -23,8 +23,11 @@
 #include "text/text_state.h"
 #include "vm/vm_state.h"
 #include "window/window_state.h"
+#include "platform/host.h"
 
 namespace vt {
+
+class Host;  // platform/host.h: the services of the machine the engine runs on
 
 // How this run was started (the engine's own command-line options).
 struct EngineOptions {

@@ -10,6 +10,7 @@
 #include "core/error_codes.h"
 #include "platform/files.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -15,6 +15,7 @@
 #include "resources/pack_directory.h"
 #include "vm/bytecode.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

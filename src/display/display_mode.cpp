@@ -7,6 +7,7 @@
 #include "display/display.h"
 #include "display/scaling.h"
 #include "core/engine.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -10,6 +10,7 @@
 #include "core/error_report.h"
 #include "graphics/image_decode.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

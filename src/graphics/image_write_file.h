@@ -7,6 +7,7 @@
 
 #include "core/engine.h"
 #include "graphics/layer_tree.h"
+#include "platform/host.h"
 
 namespace vt {
 

@@ -2,6 +2,7 @@
 // and carrying out the show and hide requests once per frame.
 #include "core/engine.h"
 #include "input/input.h"
+#include "platform/host.h"
 
 namespace vt {
 

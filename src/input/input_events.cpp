@@ -5,6 +5,7 @@
 #include "input/input.h"
 #include "input/input_internal.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -7,6 +7,7 @@
 #include "core/engine.h"
 #include "input/input.h"
 #include "present/present.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

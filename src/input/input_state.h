@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/append_file.h"
-#include "platform/host.h"
+#include "platform/window_system.h"
 
 namespace vt {
 

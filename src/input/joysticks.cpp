@@ -6,6 +6,7 @@
 #include "core/engine.h"
 #include "input/input.h"
 #include "input/input_internal.h"
+#include "platform/host.h"
 
 namespace vt {
 

@@ -9,6 +9,7 @@
 #include "menu/menu.h"
 #include "platform/tray.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

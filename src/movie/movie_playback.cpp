@@ -8,6 +8,7 @@
 #include "movie/movie.h"
 #include "present/present.h"
 #include "sound/sound_levels.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

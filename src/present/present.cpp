@@ -8,6 +8,7 @@
 #include "core/engine.h"
 #include "graphics/graphics.h"
 #include "graphics/layer_tree.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "core/engine.h"
 #include "present/present.h"
+#include "platform/host.h"
 
 namespace vt {
 

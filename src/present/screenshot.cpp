@@ -7,6 +7,7 @@
 #include "core/engine.h"
 #include "graphics/image_encode.h"
 #include "present/present.h"
+#include "platform/host.h"
 
 namespace vt {
 

@@ -8,6 +8,7 @@
 #include "core/error_report.h"
 #include "platform/files.h"
 #include "resources/resource.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -11,6 +11,7 @@
 #include "sound/sound_stream.h"
 #include "vm/script_paths.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 namespace vt {
 

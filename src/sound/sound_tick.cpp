@@ -9,6 +9,7 @@
 #include "sound/sound.h"
 #include "sound/sound_levels.h"
 #include "sound/sound_stream.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

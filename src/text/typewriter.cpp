@@ -15,6 +15,7 @@
 #include "text/message_window.h"
 #include "vm/script_thread.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

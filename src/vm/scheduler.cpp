@@ -11,6 +11,7 @@
 #include "vm/script_system.h"
 #include "vm/thread_tree.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -12,6 +12,7 @@
 #include "core/engine.h"
 #include "core/error_codes.h"
 #include "vm/system_value_table.h"
+#include "platform/host.h"
 #include <algorithm>
 
 namespace vt {

@@ -10,6 +10,7 @@
 #include "graphics/layer_tree.h"
 #include "vm/script_paths.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 namespace vt {
 

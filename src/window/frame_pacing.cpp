@@ -2,6 +2,7 @@
 // interval, late frames catch up, and very late frames are forgiven.
 #include "core/engine.h"
 #include "window/main_window.h"
+#include "platform/host.h"
 
 namespace vt {
 

@@ -14,6 +14,7 @@
 #include "text/fonts.h"
 #include "window/main_window.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -16,6 +16,7 @@
 #include "window/input_frame.h"
 #include "window/window_events.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

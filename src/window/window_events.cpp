@@ -11,6 +11,7 @@
 #include "input/input.h"
 #include "platform/text_encoding.h"
 #include "window/engine_windows.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

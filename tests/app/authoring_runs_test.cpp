@@ -8,6 +8,7 @@
 #include "resources/pack_writer.h"
 #include "support/bmp_fixture.h"
 #include "vm/bytecode.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -3,6 +3,7 @@
 // dialog that always answers with its default (one that cannot be shown) starts it only once.
 #include "platform/posix/posix_desktop.h"
 #include "support/compiled_game.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

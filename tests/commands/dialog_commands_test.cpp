@@ -10,6 +10,7 @@
 #include "core/engine.h"
 #include "support/compiled_game.h"
 #include "vm/variables.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display_game.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -6,6 +6,7 @@
 #include "display/display.h"
 #include "window/engine_windows.h"
 #include "display_game.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -1,6 +1,7 @@
 // LoadImage: name resolution, the stand-in for a missing image and the grey behind
 // transparent pixels.
 #include "graphics/image_test_util.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

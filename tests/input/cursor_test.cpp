@@ -1,6 +1,7 @@
 // The cursor in logical coordinates: scaling into the window, the letterbox borders of full
 // screen and the outside flags, the mouse slots outside the picture, and cursor hiding.
 #include "input_rig.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

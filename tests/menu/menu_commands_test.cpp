@@ -9,6 +9,7 @@
 #include "menu/menu.h"
 #include "support/compiled_game.h"
 #include "vm/variables.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -10,6 +10,7 @@
 #include "support/bmp_fixture.h"
 #include "support/compiled_game.h"
 #include "vm/variables.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

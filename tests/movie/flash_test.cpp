@@ -18,6 +18,7 @@
 #include "movie/flash_header.h"
 #include "support/compiled_game.h"
 #include "vm/variables.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -16,6 +16,7 @@
 #include "resources/pack_writer.h"
 #include "support/compiled_game.h"
 #include "vm/variables.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -11,6 +11,7 @@
 #include "core/error_codes.h"
 #include "sound_rig.h"
 #include "vm/script_paths.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

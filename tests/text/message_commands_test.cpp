@@ -13,6 +13,7 @@
 #include "vm/script_system.h"
 #include "vm/variables.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -9,6 +9,7 @@
 #include "text_fixture.h"
 #include "vm/script_thread.h"
 #include "platform/text_encoding.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -2,6 +2,7 @@
 // nobody to ask, so its error dialog must end the run and never start a program.
 #include "platform/posix/posix_desktop.h"
 #include "support/compiled_game.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

@@ -8,6 +8,7 @@
 #include "core/engine.h"
 #include "app/lifecycle.h"
 #include "support/compiled_game.h"
+#include "platform/host.h"
 
 namespace vt {
 namespace {

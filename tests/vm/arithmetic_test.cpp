@@ -10,6 +10,7 @@
 #include "vm/compiled_ops.h"
 #include "vm_fixture.h"
 #include "vm/script_paths.h"
+#include "platform/host.h"
 
 namespace vt::test {
 namespace {

@@ -3,6 +3,7 @@
 // order in which threads run when they create and delete siblings.
 #include "vm_fixture.h"
 #include "vm/script_paths.h"
+#include "platform/host.h"
 
 namespace vt::test {
 namespace {

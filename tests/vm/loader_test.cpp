@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "vm_fixture.h"
+#include "platform/host.h"
 
 namespace vt::test {
 namespace {

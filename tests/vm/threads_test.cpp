@@ -4,6 +4,7 @@
 #include "vm/thread_state_text.h"
 #include "vm_fixture.h"
 #include "vm/script_paths.h"
+#include "platform/host.h"
 
 namespace vt::test {
 namespace {

@@ -1,6 +1,7 @@
 // The variable store and the variable commands: element-count limits, assignment operators,
 // definitions, text editing with double-byte characters, array resize/insert/delete, search.
 #include "vm_fixture.h"
+#include "platform/host.h"
 
 namespace vt::test {
 namespace {

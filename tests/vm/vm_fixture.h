@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/game_builder.h"
+#include "platform/host.h"
 
 namespace vt::test {
 
