@@ -16,7 +16,7 @@ void ReportToEngine(void* engine, ErrorCode code, bool halt, ErrorArgs args) {
 
 // Built for every call, so the reader sees the extension orders as they are at that moment.
 ResourceReader ReaderOf(Engine& e, bool report) {
-  ResourceReader reader{e.packs, e.resources};
+  ResourceReader reader(e.packs, e.resources);
   std::copy_n(e.config.image_extension_order, 4, reader.image_extension_order);
   std::copy_n(e.config.sound_extension_order, 2, reader.sound_extension_order);
   if (report) reader.report = {&ReportToEngine, &e};

@@ -24,6 +24,9 @@ struct ResourceErrorSink {
 };
 
 struct ResourceReader {
+  ResourceReader(PackState& pack_state, const ResourceState& resource_state, ResourceErrorSink sink = {})
+      : packs(pack_state), resources(resource_state), report(sink) {}
+
   PackState& packs;  // built by BuildPackDirectory; reads count mended entries in it
   const ResourceState& resources;
   // Codes of the extensions tried for a media name without one: 1 png, 2 bmp, 3 jpg, 4 gif;

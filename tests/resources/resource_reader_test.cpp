@@ -34,9 +34,7 @@ class ResourceReaderTest : public PackTest {
     resources_.base_folder = dir_ + "/";
   }
   ResourceReader Reader(bool with_sink) {
-    ResourceReader r{packs_, resources_};
-    if (with_sink) r.report = {&Collect, &problems_};
-    return r;
+    return ResourceReader(packs_, resources_, with_sink ? ResourceErrorSink{&Collect, &problems_} : ResourceErrorSink{});
   }
   int Open(const ResourceReader& r, const std::string& name) {
     ResourceFile f;

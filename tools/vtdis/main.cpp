@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
   PackState packs;
   ResourceState resources;
   resources.base_folder = game.string() + "/";
-  const ResourceReader reader{packs, resources};
+  const ResourceReader reader(packs, resources);
   if (BuildPackDirectory(reader) != 0) {
     std::fprintf(stderr, "vtdis: the pack archives in %s cannot be read\n", game.string().c_str());
     return 1;

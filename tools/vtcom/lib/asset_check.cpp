@@ -32,7 +32,7 @@ void WarnAboutMissingImages(const std::vector<ImageUse>& images, const Project& 
     if (!std::filesystem::is_directory(dir, ec)) continue;
     auto& files = *folders.emplace_back(std::make_unique<FolderFiles>());
     files.resources.base_folder = dir + "/";
-    ResourceReader& reader = readers.emplace_back(ResourceReader{files.packs, files.resources});
+    ResourceReader& reader = readers.emplace_back(files.packs, files.resources);
     std::copy_n(project.image_order, 4, reader.image_extension_order);
     // Damaged archives are the engine's to report; the loose files are still looked at.
     BuildPackDirectory(reader);
