@@ -52,15 +52,15 @@ class Host {
   // True for the deterministic host used in tests and batch runs.
   bool IsHeadless() const { return headless_; }
 
-  Clock& clock() { return *services_.clock; }
-  WindowSystem& windows() { return *services_.windows; }
-  Cursors& cursors() { return *services_.cursors; }
-  Presenter& presenter() { return *services_.presenter; }
-  Dialogs& dialogs() { return *services_.dialogs; }
-  Desktop& desktop() { return *services_.desktop; }
-  AudioOutput& audio() { return *services_.audio; }
-  TrayService& tray() { return *services_.tray; }
-  ScreenSaver& saver() { return *services_.saver; }
+  Clock& clock() const { return *services_.clock; }
+  WindowSystem& windows() const { return *services_.windows; }
+  Cursors& cursors() const { return *services_.cursors; }
+  Presenter& presenter() const { return *services_.presenter; }
+  Dialogs& dialogs() const { return *services_.dialogs; }
+  Desktop& desktop() const { return *services_.desktop; }
+  AudioOutput& audio() const { return *services_.audio; }
+  TrayService& tray() const { return *services_.tray; }
+  ScreenSaver& saver() const { return *services_.saver; }
 
   // Makes a service of type S from `args` and puts it in place of the one of its kind (tests
   // record what the engine asks of a service this way). Returns the new service.

@@ -20,11 +20,11 @@ class HeadlessHost : public Host {
 
   // The headless services, with their test controls (these hide Host's accessors of the same
   // names, which hand out the same objects as plain services).
-  HeadlessClock& clock() { return dynamic_cast<HeadlessClock&>(Host::clock()); }
-  HeadlessWindows& windows() { return dynamic_cast<HeadlessWindows&>(Host::windows()); }
-  HeadlessCursors& cursors() { return dynamic_cast<HeadlessCursors&>(Host::cursors()); }
-  HeadlessPresenter& presenter() { return dynamic_cast<HeadlessPresenter&>(Host::presenter()); }
-  HeadlessDialogs& dialogs() { return dynamic_cast<HeadlessDialogs&>(Host::dialogs()); }
+  HeadlessClock& clock() const { return dynamic_cast<HeadlessClock&>(Host::clock()); }
+  HeadlessWindows& windows() const { return dynamic_cast<HeadlessWindows&>(Host::windows()); }
+  HeadlessCursors& cursors() const { return dynamic_cast<HeadlessCursors&>(Host::cursors()); }
+  HeadlessPresenter& presenter() const { return dynamic_cast<HeadlessPresenter&>(Host::presenter()); }
+  HeadlessDialogs& dialogs() const { return dynamic_cast<HeadlessDialogs&>(Host::dialogs()); }
   // What the headless services share; a test's own service of a headless kind is made on it.
   HeadlessContext& context() { return static_cast<HeadlessContext&>(*Host::context()); }
   // Tests that want the engine's windowed behaviour on the headless services.
