@@ -15,6 +15,7 @@
 
 #include "platform/audio_device.h"
 #include "sound/wav_chunks.h"
+#include "sound/sound_failures.h"
 
 namespace vt {
 
@@ -110,22 +111,22 @@ int AllocateBuffers(SoundRecord& r, AudioDevice* device, int carry_exists, int c
 int OpenOggStream(SoundRecord& r, AudioDevice* device) {
   CloseOggDecoder(r);
   std::unique_ptr<OggDecoder> d = OpenOgg(r);
-  if (!d) return -1030;
+  if (!d) return kSoundNotOgg;
   OggVorbis_File* vf = &d->file;
-  if (!ov_seekable(vf)) return -1040;
-  if (ov_streams(vf) != 1) return -1045;
+  if (!ov_seekable(vf)) return kSoundOggUnseekable;
+  if (ov_streams(vf) != 1) return kSoundOggChained;
   vorbis_info* vi = ov_info(vf, -1);
-  if (!vi) return -1050;
+  if (!vi) return kSoundOggNoInfo;
   const double total = ov_time_total(vf, -1);
-  if (total < 0) return -1050;
+  if (total < 0) return kSoundOggNoInfo;
   r.duration = int64_t(total * 1000);
   r.end_pos = int32_t(std::min<int64_t>(r.duration, INT32_MAX));
   r.format.channels = vi->channels;
   r.format.rate = int32_t(std::min<long>(vi->rate, INT32_MAX));
   r.format.bits = 16;
   // Channel counts and rates no buffer can hold are refused as the buffer would be.
-  if (!FormatFits(r.format)) return -1120;
-  return AllocateBuffers(r, device, -1060, -1070, -1080, -1090, -1120);
+  if (!FormatFits(r.format)) return kSoundOggBufferCreate;
+  return AllocateBuffers(r, device, kSoundOggCarryExists, kSoundOggCarryAlloc, kSoundOggDecodeExists, kSoundOggDecodeAlloc, kSoundOggBufferCreate);
 }
 
 int OpenWavStream(SoundRecord& r, AudioDevice* device) {
@@ -137,14 +138,14 @@ int OpenWavStream(SoundRecord& r, AudioDevice* device) {
   r.format.bits = w.bits;
   // A header whose block size disagrees with its channels and sample size (or that names no
   // channels at all) describes no PCM a buffer can hold.
-  if (!FormatFits(r.format) || w.block_align != r.format.block_align()) return -10560;
+  if (!FormatFits(r.format) || w.block_align != r.format.block_align()) return kSoundWavBufferCreate;
   const double per_second = double(w.block_align) * double(w.rate);
   r.duration = per_second > 0 ? int64_t(double(w.data_size) / per_second * 1000) : 0;
   r.end_pos = int32_t(std::min<int64_t>(r.duration, INT32_MAX));
   // Whole frames only, so no read can end inside one.
   r.wav_data = w.data_offset;
   r.wav_data_size = w.data_size - w.data_size % w.block_align;
-  return AllocateBuffers(r, device, -10500, -10510, -10520, -10530, -10560);
+  return AllocateBuffers(r, device, kSoundWavCarryExists, kSoundWavCarryAlloc, kSoundWavDecodeExists, kSoundWavDecodeAlloc, kSoundWavBufferCreate);
 }
 
 }  // namespace
@@ -171,11 +172,11 @@ int SeekStream(SoundRecord& r, int64_t ms) {
   if (r.kind == kSoundOgg) {
     if (!r.ogg) {
       r.ogg = OpenOgg(r);
-      if (!r.ogg) return -2010;
+      if (!r.ogg) return kSoundOggReopenFailed;
     }
     if (ov_time_seek(&r.ogg->file, double(from) / 1000.0) != 0) {
       CloseOggDecoder(r);
-      return -2020;
+      return kSoundOggSeekFailed;
     }
     r.source_pos = ov_pcm_tell(&r.ogg->file);
   } else if (r.kind == kSoundWav) {
@@ -199,10 +200,10 @@ int64_t FillHalf(SoundRecord& r) {
     if (r.ogg && ov_pcm_tell(&r.ogg->file) != r.source_pos) CloseOggDecoder(r);
     if (!r.ogg) {
       r.ogg = OpenOgg(r);
-      if (!r.ogg) return -3010;
+      if (!r.ogg) return kSoundOggRefillOpenFailed;
       if (ov_pcm_seek(&r.ogg->file, r.source_pos) != 0) {
         CloseOggDecoder(r);
-        return -3020;
+        return kSoundOggRefillSeekFailed;
       }
     }
   }
@@ -238,8 +239,8 @@ int64_t FillHalf(SoundRecord& r) {
                          &section);
         if (n < 0) {
           CloseOggDecoder(r);
-          if (n == OV_HOLE) return -90001;
-          if (n == OV_EBADLINK) return -90002;
+          if (n == OV_HOLE) return kSoundOggHole;
+          if (n == OV_EBADLINK) return kSoundOggBadLink;
           return n;
         }
         got = n;

@@ -10,6 +10,7 @@
 #include "sound/sound_levels.h"
 #include "sound/sound_stream.h"
 #include "platform/host.h"
+#include "sound/sound_failures.h"
 
 namespace vt {
 namespace {
@@ -84,12 +85,12 @@ void ApplyFrequency(Engine& e, SoundRecord& r) {
 
 int ReadFile(Engine& e, SoundNode* node) {
   SoundRecord& r = *node->record;
-  if (r.has_file) return -1010;
+  if (r.has_file) return kSoundAlreadyOpen;
   if (node->priority == kSilentClipPriority) {
     r.file_data = SilentClip();
   } else {
     ResourceFile file;
-    if (OpenResource(e, file, r.name, false) != 0) return -1020;
+    if (OpenResource(e, file, r.name, false) != 0) return kSoundFileUnopenable;
     r.file_data = std::move(file.data);
   }
   r.has_file = true;
@@ -103,7 +104,7 @@ int FillAndWrite(Engine& e, SoundRecord& r) {
   if (r.buffer && e.sound.device &&
       !e.sound.device->Write(r.buffer, uint32_t(r.fill_offset), r.decode_buffer.data(),
                              uint32_t(r.bytes_per_second)))
-    return -3030;
+    return kSoundBufferWriteFailed;
   return 0;
 }
 
@@ -231,7 +232,7 @@ int Load(Engine& e, SoundNode* node, SoundRecord& r, const SoundRequest& q) {
 int Play(Engine& e, SoundNode* node, SoundRecord& r, const SoundRequest& q) {
   r.fade_time = q.argument;
   const uint32_t now = Now(e);
-  int play_error = -120;
+  int play_error = kSoundPlayUnavailable;
   switch (r.state) {
     case kSoundIdle: {
       if (r.name.empty()) return 1;
@@ -245,7 +246,7 @@ int Play(Engine& e, SoundNode* node, SoundRecord& r, const SoundRequest& q) {
       r.fade_end = 0;
       int rc = ReadFile(e, node);
       if (rc < 0) return rc;
-      play_error = -110;
+      play_error = kSoundPlayFailed;
       [[fallthrough]];
     }
     case kSoundLoaded: {
@@ -260,7 +261,7 @@ int Play(Engine& e, SoundNode* node, SoundRecord& r, const SoundRequest& q) {
       SetDeviceLevel(e, node, 0);
       ApplyPan(e, r);
       ApplyFrequency(e, r);
-      if (!r.buffer || !e.sound.device) return -1;
+      if (!r.buffer || !e.sound.device) return kSoundNoBuffer;
       if (!e.sound.device->Play(r.buffer, true)) return play_error;
       r.fade_from = 0;
       r.fade_rate = Ratio(r.fade_to, r.fade_time);
@@ -452,7 +453,7 @@ int Refill(Engine& e, SoundNode* node) {
   SoundRecord& r = *node->record;
   if (!Running(e, r)) return 0;
   uint32_t cursor = 0;
-  if (!e.sound.device->GetPlayCursor(r.buffer, cursor)) return -320;
+  if (!e.sound.device->GetPlayCursor(r.buffer, cursor)) return kSoundPositionUnreadable;
   const int64_t half = r.bytes_per_second;
   if (r.next_half == 1 && cursor < half) {
     r.fill_offset = half;

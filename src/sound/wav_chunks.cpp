@@ -1,6 +1,7 @@
 // The RIFF walk for WAV files. Chunks follow each other at their size rounded up to an even
 // number of bytes; the walk stays inside both the RIFF size and the file.
 #include "sound/wav_chunks.h"
+#include "sound/sound_failures.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,11 +17,11 @@ uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 int ParseWav(const uint8_t* data, size_t size, WavInfo& out) {
   out = WavInfo{};
-  if (size < 12 || std::memcmp(data, "RIFF", 4) != 0) return -10040;
-  if (std::memcmp(data + 8, "WAVE", 4) != 0) return -10050;
+  if (size < 12 || std::memcmp(data, "RIFF", 4) != 0) return kSoundWavNotRiff;
+  if (std::memcmp(data + 8, "WAVE", 4) != 0) return kSoundWavNotWave;
   // The walk ends at the RIFF size or at the end of the file, whichever comes first.
   const uint64_t riff_end = std::min<uint64_t>(uint64_t(Le32(data + 4)) + 8, size);
-  if (riff_end < 20 || std::memcmp(data + 12, "fmt ", 4) != 0) return -10060;
+  if (riff_end < 20 || std::memcmp(data + 12, "fmt ", 4) != 0) return kSoundWavNoFormat;
   const uint64_t fmt_size = Le32(data + 16);
   const uint64_t fmt_at = 20;
   bool have_data = false;
@@ -37,11 +38,11 @@ int ParseWav(const uint8_t* data, size_t size, WavInfo& out) {
     }
     at += 8 + chunk + (chunk & 1);
   }
-  if (!have_data) return -10070;
-  if (fmt_size < 2 || fmt_at + 2 > size) return -10090;
+  if (!have_data) return kSoundWavNoData;
+  if (fmt_size < 2 || fmt_at + 2 > size) return kSoundWavBadFormat;
   out.tag = Le16(data + fmt_at);
-  if (out.tag != 1) return -10200;
-  if (fmt_size < 14 || fmt_at + 14 > size) return -10090;
+  if (out.tag != 1) return kSoundWavNotPcm;
+  if (fmt_size < 14 || fmt_at + 14 > size) return kSoundWavBadFormat;
   out.channels = Le16(data + fmt_at + 2);
   out.rate = Le32(data + fmt_at + 4);
   out.average_bytes = Le32(data + fmt_at + 8);

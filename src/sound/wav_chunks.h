@@ -13,9 +13,8 @@ struct WavInfo {
   size_t data_offset = 0, data_size = 0;  // inside the file; the size is cut to what exists
 };
 
-// 0, or the negative code of the first fault: -10040 not RIFF, -10050 not WAVE, -10060 the
-// first chunk is not "fmt ", -10070 no "data" chunk, -10200 not plain PCM, -10090 a format
-// chunk too short or running past the file.
+// 0, or the code of the first fault (sound/sound_failures.h: kSoundWavNotRiff, kSoundWavNotWave,
+// kSoundWavNoFormat, kSoundWavNoData, kSoundWavNotPcm, kSoundWavBadFormat).
 int ParseWav(const uint8_t* data, size_t size, WavInfo& out);
 
 }  // namespace vt
