@@ -20,6 +20,7 @@
 #include "core/engine.h"
 #include "app/single_instance.h"
 #include "app/startup_hints.h"
+#include "app/stop_signals.h"
 #include "app/watch_mode.h"
 #include "graphics/graphics.h"
 #include "movie/movie.h"
@@ -238,7 +239,7 @@ void RunMainLoop(Engine& e, SingleInstance* instance, WatchMode* watch) {
     std::condition_variable cv;
     std::atomic<bool> done{false};
     std::thread engine_thread([&] {
-      while (FrameTick(e) == 0 && !watch_step()) {}
+      while (FrameTick(e) == 0 && !watch_step()) TakeStopSignal(e);
       std::lock_guard<std::mutex> lock(m);
       done = true;
       cv.notify_all();
@@ -261,6 +262,7 @@ void RunMainLoop(Engine& e, SingleInstance* instance, WatchMode* watch) {
   PumpEvents(e);
   while (e.life.running) {
     if (instance && instance->PollRaiseRequest()) e.host->windows().RaiseMainWindow();
+    TakeStopSignal(e);
     if (e.life.quit_flag) {
       RequestQuit(e);
     } else if (FrameTick(e) != 0 || watch_step()) {

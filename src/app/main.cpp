@@ -1,5 +1,6 @@
 // The engine's program entry: parse the command line, choose the host, run.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "core/engine.h"
 #include "app/environment_report.h"
 #include "app/lifecycle.h"
+#include "app/stop_signals.h"
 #include "platform/host.h"
 
 int main(int argc, char** argv) {
@@ -31,8 +33,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<vt::Host> host = headless ? vt::CreateHeadlessHost() : vt::CreateSdlHost();
   if (!host && report) host = vt::CreateHeadlessHost();  // the report without a window system
   if (!host) {
-    std::fprintf(stderr, "veltan: no window system available; run with --headless\n");
-    return 2;
+    std::fprintf(stderr, "veltan: no display can be opened (DISPLAY is \"%s\"); run with --headless to play without a window\n",
+                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+    return 1;
   }
   vt::Engine engine(*host);
   std::string error;
@@ -42,5 +45,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (report) return vt::PrintEnvironmentReport(engine);
+  vt::InstallStopSignals();
   return vt::RunEngineProcess(engine);
 }

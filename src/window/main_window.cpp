@@ -13,16 +13,15 @@
 #include "present/present.h"
 #include "sound/sound.h"
 #include "vm/script_system.h"
+#include "window/close_question.h"
 #include "window/input_frame.h"
+#include "window/screenshot_key.h"
 #include "window/window_events.h"
 #include "platform/text_encoding.h"
 #include "platform/host.h"
 
 namespace vt {
 namespace {
-
-constexpr int kAnswerYes = 6;
-constexpr int kAnswerNo = 7;
 
 // Closing the main window ends the message loop.
 void CloseMainWindow(Engine& e) {
@@ -41,14 +40,10 @@ void HandleCloseRequest(Engine& e) {
       e.windows.close_requested = 1;
       return;
     case 1: {
-      e.host->cursors().ShowCursor(true);
       e.windows.close_confirmation_open = true;
-      int id = e.host->dialogs().ShowMessageBox(
-          SjisToUtf8Lossy(e.config.window_title), "終了します。よろしいですか？",
-          {{kAnswerYes, "はい(&Y)", true, false, true}, {kAnswerNo, "いいえ(&N)", false, true, true}},
-          MessageBoxIcon::Information);
+      bool yes = AskToEndGame(e, SjisToUtf8Lossy(e.config.window_title));
       e.windows.close_confirmation_open = false;
-      if (id != kAnswerYes) return;
+      if (!yes) return;
       e.life.quit_flag = 1;
       CloseMainWindow(e);
       return;
@@ -149,12 +144,9 @@ void HandleEvent(Engine& e, const HostEvent& ev) {
       }
       break;
     }
-    case HostEvent::Type::Screenshot: {
-      std::string dir = e.host->desktop().GetUserFolders().pictures;
-      std::string path = dir + "/veltan-" + std::to_string(e.host->clock().NowMs()) + ".png";
-      WriteScreenshot(e, path);
+    case HostEvent::Type::Screenshot:
+      SaveScreenshotToPictures(e);
       break;
-    }
     default:
       break;
   }

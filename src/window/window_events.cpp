@@ -10,6 +10,7 @@
 #include "core/engine.h"
 #include "input/input.h"
 #include "platform/text_encoding.h"
+#include "window/close_question.h"
 #include "window/engine_windows.h"
 #include "platform/host.h"
 
@@ -65,14 +66,9 @@ void SubWindowClose(Engine& e, int index) {
   WindowState& w = e.windows.windows[index];
   switch (w.close_mode) {
     case 0: e.windows.close_requested = 1; return;
-    case 1: {
-      e.host->cursors().ShowCursor(true);
-      int id = e.host->dialogs().ShowMessageBox(SjisToUtf8Lossy(e.display.windows[index].title), "終了します。よろしいですか？",
-                                      {{6, "はい(&Y)", true, false, true}, {7, "いいえ(&N)", false, true, true}},
-                                      MessageBoxIcon::Information);
-      if (id == 6) e.life.quit_flag = 1;
+    case 1:
+      if (AskToEndGame(e, SjisToUtf8Lossy(e.display.windows[index].title))) e.life.quit_flag = 1;
       return;
-    }
     case 2: e.life.quit_flag = 1; return;
     default: CloseEngineWindow(e, index); return;
   }

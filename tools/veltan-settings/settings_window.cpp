@@ -84,7 +84,7 @@ int RunSettingsWindow(const std::string& folder, std::string& error) {
   spec.height = height;
   spec.visible = true;
   if (!host || !host->windows().CreateMainWindow(spec)) {
-    error = "cannot open a window";
+    error = "no display can be opened for the settings window";
     return 1;
   }
   host->windows().ShowMainWindow(true);

@@ -14,7 +14,8 @@ namespace vt {
 
 struct SdlContext : HostContext {
   ~SdlContext() override;
-  // Starts SDL's video, timer and event subsystems; false (said on stderr) when it cannot.
+  // Starts SDL's video, timer and event subsystems; false when it cannot (said on stderr), or
+  // when no display can be opened and only a screenless driver is left (the caller says so).
   bool Start();
 
   SDL_Window* window = nullptr;

@@ -1,11 +1,13 @@
 // The SDL host's message box, clipboard and input dialog. The clipboard is SDL's (UTF-8 on both
-// sides).
+// sides). Without a window manager the box is placed and focused by X11DialogFollower.
 // The input dialog the player sees is drawn by the engine itself (window/input_dialog.cpp); the
 // host's version is only the fallback when there is no window to draw it in, and keeps the
 // default answer as a headless run does.
 #include "platform/sdl/sdl_dialogs.h"
 
 #include <cstdio>
+
+#include "platform/sdl/x11_dialog_focus.h"
 
 namespace vt {
 
@@ -34,7 +36,12 @@ int SdlDialogs::ShowMessageBox(const std::string& caption, const std::string& te
                                                   : SDL_MESSAGEBOX_INFORMATION;
   SDL_MessageBoxData box{kind, c_.window, caption.c_str(), text.c_str(), int(data.size()), data.data(), nullptr};
   int chosen = -1;
-  if (SDL_ShowMessageBox(&box, &chosen) != 0 || chosen < 0) {
+  int failed = 0;
+  {
+    X11DialogFollower follower(c_.window);
+    failed = SDL_ShowMessageBox(&box, &chosen);
+  }
+  if (failed != 0 || chosen < 0) {
     // No dialog possible (or closed without a choice): say it on the terminal, take the default.
     std::fprintf(stderr, "[%s]\n%s\n", caption.c_str(), text.c_str());
     for (auto& b : buttons)

@@ -96,8 +96,16 @@ void SdlWindows::SetTitleOf(int window, const std::string& utf8) {
 void SdlWindows::ShowWindowOf(int window, bool visible) {
   SDL_Window* w = c_.WindowOf(window);
   if (!w) return;
-  if (visible) SDL_ShowWindow(w);
-  else SDL_HideWindow(w);
+  if (visible) {
+    SDL_ShowWindow(w);
+    return;
+  }
+  // A hidden window's keyboard goes back to the main window: without a window manager nobody
+  // else would hand it on, and keys would reach no window at all.
+  const bool had_keyboard = SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS;
+  SDL_HideWindow(w);
+  if (had_keyboard && window != 0 && c_.window && (SDL_GetWindowFlags(c_.window) & SDL_WINDOW_SHOWN))
+    SDL_SetWindowInputFocus(c_.window);
 }
 
 void SdlWindows::MoveWindowOf(int window, int32_t x, int32_t y) {

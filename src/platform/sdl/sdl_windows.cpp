@@ -90,7 +90,12 @@ bool SdlWindows::PollEvent(HostEvent& out) {
             out.x = ev.window.data1;
             out.y = ev.window.data2;
             return true;
-          case SDL_WINDOWEVENT_CLOSE: out.type = HostEvent::Type::CloseRequest; return true;
+          case SDL_WINDOWEVENT_CLOSE:
+            // Closing the last window makes SDL queue a quit right behind the close: it is the
+            // same request, and must not ask the player a second time.
+            SDL_FlushEvent(SDL_QUIT);
+            out.type = HostEvent::Type::CloseRequest;
+            return true;
           case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = HostEvent::Type::Activated; return true;
           case SDL_WINDOWEVENT_FOCUS_LOST: out.type = HostEvent::Type::Deactivated; return true;
           case SDL_WINDOWEVENT_MINIMIZED: out.type = HostEvent::Type::Minimised; return true;
