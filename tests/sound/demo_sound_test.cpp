@@ -1,8 +1,9 @@
 // The demo game's sounds: compiled from examples/demo with the assets its script makes, run
-// headless, the opening chime rings once and is over.
+// headless, the chime of its title rings once and is over.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "app/lifecycle.h"
@@ -15,10 +16,12 @@
 namespace vt {
 namespace {
 
-TEST(DemoSound, OpeningChimeRingsOnce) {
+TEST(DemoSound, TitleChimeRingsOnce) {
   TestFolder game;
   const std::string demo = std::string(VELTAN_SOURCE_DIR) + "/examples/demo";
   ASSERT_EQ(std::system(("python3 " + demo + "/make_assets.py " + game.path()).c_str()), 0);
+  // Without its opening movie the demo goes straight to the title, where the chime rings.
+  std::filesystem::remove(game.path() + "opening.mpg");
   vtcom::Diagnostics diag;
   auto files = vtcom::CompileProject(demo, diag, {game.path()});
   ASSERT_TRUE(files) << diag.Format();

@@ -20,7 +20,7 @@ size_t Count(const std::string& text, const std::string& what) {
 TEST(SoundDeviceMessages, OnlyOurOwnLine) {
   TestFolder game;
   ASSERT_TRUE(WriteCompiledGame(game.path(), {{"main.vts", "label SYSTEM_START\nwait frames: 2\nend_engine\n"}},
-                                "screen = 64 x 48\nsound = yes\n"));
+                                "screen = 160 x 120\nsound = yes\n"));
   // A window of SDL's offscreen video driver; sound through ALSA, as on a desktop without a
   // sound server.
   const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa " + std::string(VELTAN_BINARY_DIR) +

@@ -157,9 +157,10 @@ TEST_F(SoundCommands, KindComesFromTheStoredFileType) {
   // The type byte follows each entry's masked name.
   auto set_type = [&](std::string name, uint8_t type) {
     MaskPackName(name);
-    const auto at = std::search(pack.begin(), pack.end(), name.begin(), name.end());
+    const std::vector<uint8_t> stored(name.begin(), name.end());
+    const auto at = std::search(pack.begin(), pack.end(), stored.begin(), stored.end());
     ASSERT_NE(at, pack.end());
-    at[std::ptrdiff_t(name.size())] = type;
+    at[std::ptrdiff_t(stored.size())] = type;
   };
   set_type("se\\w.ogg", kFileWav);
   set_type("se\\p.wav", kFilePng);
