@@ -61,8 +61,7 @@ SoundNode* CreateSoundNode(Engine& e, const std::string& path, bool group) {
 // Unloads one node, waits until it is idle and takes it out of the tree. The node stays
 // allocated: a request still in the ring may name it.
 void RemoveSoundNode(Engine& e, SoundNode* node) {
-  PostSoundRequest(e, node, kReqUnload, 0);
-  if (node->record) WaitForSoundIdle(e, node->record);
+  UnloadSoundAndWait(e, node);
   std::lock_guard<std::mutex> lock(e.sound.lock);
   UnlinkNode(node);
   node->parent = nullptr;
@@ -89,16 +88,15 @@ int LoadFile(Engine& e, SoundNode* node, bool& found) {
     std::lock_guard<std::mutex> lock(e.sound.lock);
     busy = r->state != kSoundIdle;
   }
-  if (busy) {
-    PostSoundRequest(e, node, kReqUnload, 0);
-    if (!WaitForSoundIdle(e, r)) return -1;
-  }
+  if (busy && !UnloadSoundAndWait(e, node)) return -1;
   ResourceFile file;
   std::string resolved;
   const int rc = ResolveMediaName(e, file, resolved, std::string(ArgText(e, kFile)), 1);
   if (rc < 0) return -1;
   if (rc == 1) return 0;
-  const uint8_t type = FileTypeOfName(resolved);
+  // The kind is the type the file was stored with (a pack entry's own type, whatever its name
+  // says); files the compiler handed over carry no type but their name's.
+  const uint8_t type = file.source == kSourceCompiler ? FileTypeOfName(resolved) : file.file_type;
   if (type != kFileWav && type != kFileOgg) {
     ReportScriptError(e, kErrUnsupportedFileType, true, {CommandName(e, kCmdSound), ArgText(e, kFile)});
     return -1;

@@ -26,8 +26,9 @@ void CreateSoundTree(Engine& e);
 void OpenSound(Engine& e);
 // Starts the sound thread (or the headless ticks) and the root channel's silent clip.
 void StartSound(Engine& e);
-// Stops and joins the sound thread, releases every buffer and closes the output (finishing an
-// audio capture).
+// Stops and joins the sound thread, releases every buffer, shows a failure of the thread that
+// the frame step has not shown yet (the run then ends as a halting error does) and closes the
+// output (finishing an audio capture).
 void StopSound(Engine& e);
 // Once per frame on the script thread: hands the window's focus state to the sound thread, runs
 // a due tick on headless hosts, and reports a failure of the sound thread (which ends the run).
@@ -44,6 +45,9 @@ int PostSoundRequest(Engine& e, SoundNode* node, uint8_t code, int32_t argument,
 // thread has stopped instead.
 bool WaitForSoundRequest(Engine& e, int index);
 bool WaitForSoundIdle(Engine& e, SoundRecord* record);
+// Posts an unload and waits until the sound is idle. An unload a full ring refused (reported
+// once) is posted again as soon as the ring has room. False when the sound thread has stopped.
+bool UnloadSoundAndWait(Engine& e, SoundNode* node);
 
 // One tick of the sound thread (lock held by the caller): focus pausing, requests, fades,
 // position tracking and refills. 0, or the negative code of a failure.

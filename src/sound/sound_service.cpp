@@ -80,6 +80,41 @@ void SleepOne(Engine& e) {
   PumpSound(e);
 }
 
+// Puts a request into the ring (lock held); -1 when the ring is full.
+int PostLocked(SoundState& s, SoundNode* node, uint8_t code, int32_t argument, std::string_view name) {
+  RequestQueue& q = s.queue;
+  const int next = (q.write + 1) % RequestQueue::kSize;
+  // Full: taking it would make the ring look empty and lose every request.
+  if (next == q.read) return -1;
+  const int index = q.write;
+  SoundRequest& r = q.entries[size_t(index)];
+  r.node = node;
+  r.code = code;
+  r.name.assign(name);
+  r.argument = argument;
+  r.done = 0;
+  q.write = next;
+  return index;
+}
+
+// Shows a failure of the sound thread once and ends the run, as any halting error does. It runs
+// on the script side: from the frame step, and at shutdown for a failure the game outran by
+// ending first.
+void ReportSoundFailure(Engine& e) {
+  SoundState& s = e.sound;
+  int32_t failure;
+  {
+    std::lock_guard<std::mutex> lock(s.lock);
+    failure = s.failure;
+  }
+  if (!failure || s.failure_reported) return;
+  s.failure_reported = true;
+  e.host->dialogs().ShowMessageBox("DEBUG Message", SjisToUtf8Lossy(SoundFailureMessage(failure)),
+                                   {{1, "OK", true, true, true}}, MessageBoxIcon::None);
+  e.life.halted_by_error = true;
+  e.life.quit_flag = 1;
+}
+
 template <class Done>
 bool WaitUntil(Engine& e, Done&& done) {
   SoundState& s = e.sound;
@@ -160,6 +195,7 @@ void StopSound(Engine& e) {
     s.thread_ended = true;
     ReleaseAllSoundBuffers(e);
   }
+  ReportSoundFailure(e);
   if (s.device) {
     s.device->Close();
     s.device.reset();
@@ -169,51 +205,33 @@ void StopSound(Engine& e) {
 void ServiceSound(Engine& e) {
   SoundState& s = e.sound;
   if (!s.started) return;
-  int32_t failure;
   {
     std::lock_guard<std::mutex> lock(s.lock);
     s.window_active = e.windows.windows[0].active;
     s.inactive_pause = e.life.script_paused;
     s.keep_running_when_inactive = e.life.keep_running_when_inactive;
-    failure = s.failure;
   }
   PumpSound(e);
-  {
-    std::lock_guard<std::mutex> lock(s.lock);
-    failure = s.failure;
-  }
-  if (failure && !s.failure_reported) {
-    // The sound thread stopped: say why and end the run, as any halting error does.
-    s.failure_reported = true;
-    e.host->dialogs().ShowMessageBox("DEBUG Message", SjisToUtf8Lossy(SoundFailureMessage(failure)),
-                           {{1, "OK", true, true, true}}, MessageBoxIcon::None);
-    e.life.halted_by_error = true;
-    e.life.quit_flag = 1;
-  }
+  ReportSoundFailure(e);
 }
 
 int PostSoundRequest(Engine& e, SoundNode* node, uint8_t code, int32_t argument, std::string_view name) {
-  SoundState& s = e.sound;
   int index;
   {
-    std::lock_guard<std::mutex> lock(s.lock);
-    RequestQueue& q = s.queue;
-    const int next = (q.write + 1) % RequestQueue::kSize;
-    if (next == q.read) {
-      index = -1;  // full: taking it would make the ring look empty and lose every request
-    } else {
-      index = q.write;
-      SoundRequest& r = q.entries[size_t(index)];
-      r.node = node;
-      r.code = code;
-      r.name.assign(name);
-      r.argument = argument;
-      r.done = 0;
-      q.write = next;
-    }
+    std::lock_guard<std::mutex> lock(e.sound.lock);
+    index = PostLocked(e.sound, node, code, argument, name);
   }
   if (index < 0) ReportError(e, kErrSoundQueueFull, false);
   return index;
+}
+
+bool UnloadSoundAndWait(Engine& e, SoundNode* node) {
+  // The ring drains on every tick, so an unload it refused gets in soon after; without it the
+  // sound would never become idle and the wait would never end.
+  if (PostSoundRequest(e, node, kReqUnload, 0) < 0 &&
+      !WaitUntil(e, [&] { return PostLocked(e.sound, node, kReqUnload, 0, {}) >= 0; }))
+    return false;
+  return !node->record || WaitForSoundIdle(e, node->record);
 }
 
 int64_t SoundLevelAtCursor(Engine& e, const SoundRecord& r, int channel) {

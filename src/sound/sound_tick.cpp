@@ -204,6 +204,39 @@ int FocusPausing(Engine& e) {
   return 0;
 }
 
+// ---- Fades ------------------------------------------------------------------------------------
+
+void Fade(Engine& e, SoundNode* node, uint32_t now) {
+  SoundRecord& r = *node->record;
+  if (r.state != kSoundFading && r.state != kSoundStopping) return;
+  if (r.pause_time != 0) {
+    // Paused time does not count towards the fade.
+    r.fade_start += now - r.pause_time;
+    r.pause_time = now;
+    return;
+  }
+  const int64_t elapsed = int64_t(uint32_t(now - r.fade_start));
+  int64_t level = elapsed * r.fade_rate / 1024 + r.fade_from;
+  // A fade of no time is done the moment it starts.
+  const bool finished =
+      r.fade_time <= 0 || (r.fade_rate < 0 ? level <= r.fade_to : level >= r.fade_to);
+  if (finished) level = r.fade_to;
+  ApplyLevel(e, node, level);
+  r.volume = int32_t(level);
+  if (!finished) return;
+  r.fade_end = 1;
+  if (r.state == kSoundFading) {
+    r.state = kSoundSteady;
+  } else {
+    r.volume = 256;
+    r.fade_from = 0;
+    r.fade_to = 256;
+    r.fade_prev_target = 256;
+    ReleaseBuffers(e, r, true);
+    r.state = kSoundIdle;
+  }
+}
+
 // ---- Request handlers: 1 done, 0 retry on the next tick, negative failure -----------------------
 
 int32_t Ratio(int64_t delta, int32_t time) { return int32_t(time ? delta * 1024 / time : delta * 1024); }
@@ -262,10 +295,14 @@ int Play(Engine& e, SoundNode* node, SoundRecord& r, const SoundRequest& q) {
       ApplyPan(e, r);
       ApplyFrequency(e, r);
       if (!r.buffer || !e.sound.device) return kSoundNoBuffer;
-      if (!e.sound.device->Play(r.buffer, true)) return play_error;
       r.fade_from = 0;
       r.fade_rate = Ratio(r.fade_to, r.fade_time);
       r.state = kSoundFading;
+      // The fade's level at this moment (the target itself when there is no fade) is set
+      // before the buffer starts, so the first sample is heard at it and not skipped silently
+      // until the next tick.
+      Fade(e, node, now);
+      if (!e.sound.device->Play(r.buffer, true)) return play_error;
       return 1;
     }
     case kSoundFading:
@@ -387,35 +424,6 @@ int ConsumeRequests(Engine& e) {
 }
 
 // ---- Per-node work ----------------------------------------------------------------------------
-
-void Fade(Engine& e, SoundNode* node, uint32_t now) {
-  SoundRecord& r = *node->record;
-  if (r.state != kSoundFading && r.state != kSoundStopping) return;
-  if (r.pause_time != 0) {
-    // Paused time does not count towards the fade.
-    r.fade_start += now - r.pause_time;
-    r.pause_time = now;
-    return;
-  }
-  const int64_t elapsed = int64_t(uint32_t(now - r.fade_start));
-  int64_t level = elapsed * r.fade_rate / 1024 + r.fade_from;
-  const bool finished = r.fade_rate < 0 ? level <= r.fade_to : level >= r.fade_to;
-  if (finished) level = r.fade_to;
-  ApplyLevel(e, node, level);
-  r.volume = int32_t(level);
-  if (!finished) return;
-  r.fade_end = 1;
-  if (r.state == kSoundFading) {
-    r.state = kSoundSteady;
-  } else {
-    r.volume = 256;
-    r.fade_from = 0;
-    r.fade_to = 256;
-    r.fade_prev_target = 256;
-    ReleaseBuffers(e, r, true);
-    r.state = kSoundIdle;
-  }
-}
 
 bool Running(const Engine& e, const SoundRecord& r) {
   return r.state >= kSoundFading && r.pause_time == 0 && !e.sound.all_paused && r.buffer != 0;

@@ -36,12 +36,12 @@ std::vector<int16_t> Pcm(const std::string& file) {
 
 // The frame of the capture where all streams started together: the offset that best explains
 // the first samples after it.
-size_t FindStart(const std::vector<int16_t>& cap, const std::vector<Stream>& streams, size_t skip) {
+size_t FindStart(const std::vector<int16_t>& cap, const std::vector<Stream>& streams) {
   size_t best = 0;
   double best_err = 1e300;
-  for (size_t t0 = 0; t0 + skip + 400 < cap.size() / 2 && t0 < 22050; ++t0) {
+  for (size_t t0 = 0; t0 + 400 < cap.size() / 2 && t0 < 22050; ++t0) {
     double err = 0;
-    for (size_t j = skip; j < skip + 400 && err < best_err; ++j)
+    for (size_t j = 0; j < 400 && err < best_err; ++j)
       for (int c = 0; c < 2; ++c) {
         double want = 0;
         for (const Stream& s : streams) want += s.At(j, c) * (c ? s.right : s.left);
@@ -94,10 +94,10 @@ TEST(SoundCapture, MixMatchesVolumePanAndChannelVolume) {
   streams[0].right = Gain(128) * Gain(128);
   streams[1].pcm = Pcm("tone44s.ogg");
   streams[1].left = streams[1].right = Gain(200);
-  const size_t skip = 4410;  // past the first tick, when the levels are set
-  const size_t t0 = FindStart(cap, streams, skip);
+  // From the very first frame: every sound starts at its level with its first sample.
+  const size_t t0 = FindStart(cap, streams);
   size_t where = 0;
-  EXPECT_LE(MaxError(cap, streams, t0, skip, 44100 * 2, &where), 1) << "at frame " << where;
+  EXPECT_LE(MaxError(cap, streams, t0, 0, 44100 * 2, &where), 1) << "at frame " << where;
 }
 
 // A minute of eight looping streams of different lengths and start positions, refilled a
@@ -131,10 +131,9 @@ TEST(SoundCapture, OneMinuteOfEightLoopingStreams) {
   rig.Run(61000);
   StopSound(rig.e);
   const std::vector<int16_t> cap = WavSamples16(wav);
-  const size_t skip = 4410;
-  const size_t t0 = FindStart(cap, streams, skip);
+  const size_t t0 = FindStart(cap, streams);
   size_t where = 0;
-  EXPECT_LE(MaxError(cap, streams, t0, skip, size_t(60) * 44100, &where), 1) << "at frame " << where;
+  EXPECT_LE(MaxError(cap, streams, t0, 0, size_t(60) * 44100, &where), 1) << "at frame " << where;
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 // tree and the error reports are checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/error_codes.h"
+#include "resources/pack_format.h"
+#include "resources/pack_writer.h"
+#include "resources/resource.h"
 #include "sound_fixtures.h"
 #include "support/compiled_game.h"
 #include "vm/variables.h"
@@ -15,7 +20,7 @@ class SoundCommands : public CompiledGame {
  protected:
   void SetUp() override {
     CompiledGame::SetUp();
-    for (const char* f : {"tone44s.ogg", "tone44s.wav", "py16.wav"})
+    for (const char* f : {"tone44s.ogg", "tone44s.wav", "py16.wav", "float.wav", "chained.ogg"})
       dir.Write(f, ReadBytes(SoundFixtures() + f));
   }
   int64_t Int(int var) { return GetIntElement(*engine, 1000 + var, 0); }
@@ -101,6 +106,94 @@ TEST_F(SoundCommands, DeleteChannel) {
   SoundNode* keep = Find("S0/keep");
   ASSERT_TRUE(keep);
   EXPECT_EQ(keep->record->state, kSoundStopping);
+}
+
+// What a player hears, through --audio-capture: the sound from its very first sample, each play
+// whole, and nothing after the last play.
+TEST_F(SoundCommands, CaptureHoldsEverySampleOfBothPlays) {
+  TestFolder out;
+  const std::string wav = out.path() + "heard.wav";
+  extra_args = {"--audio-capture", wav};
+  ASSERT_EQ(RunProgram("", "wait frames: 2\nsound path: \"se\", file: \"py16.wav\", plays: 2, play: 1\n", 150), 3);
+  const std::vector<int16_t> heard = WavSamples16(wav);
+  const std::vector<int16_t> file = WavSamples16(SoundFixtures() + "py16.wav");
+  ASSERT_FALSE(file.empty());
+  // The file's first frame is not silent, so the first sound in the capture is where it starts.
+  const auto first = std::find_if(heard.begin(), heard.end(), [](int16_t v) { return v != 0; });
+  const size_t start = size_t(first - heard.begin()) & ~size_t(1);
+  ASSERT_GE(heard.size(), start + 2 * file.size());
+  for (size_t i = 0; i < 2 * file.size(); ++i)
+    ASSERT_EQ(heard[start + i], file[i % file.size()]) << "sample " << i << " of the two plays";
+  const auto last = std::find_if(heard.rbegin(), heard.rend(), [](int16_t v) { return v != 0; });
+  EXPECT_EQ(size_t(heard.rend() - last) - start, 2 * file.size());
+}
+
+// A file the sound thread refuses is shown, and ends the run as an error, even when the game
+// ends itself before the next frame.
+class RefusedSoundFile : public SoundCommands,
+                         public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(RefusedSoundFile, IsShownWhenTheGameEndsFirst) {
+  const auto [file, shown] = GetParam();
+  host.dialogs().KeepMessageBoxes(true);
+  EXPECT_EQ(RunProgram("", std::string("sound path: \"x\", file: \"") + file + "\", play: 1\nend_engine\n", 10), 1);
+  const auto& boxes = host.dialogs().shown_boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "DEBUG Message");
+  EXPECT_NE(boxes[0].text.find(shown), std::string::npos) << boxes[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusedSoundFile,
+                         ::testing::Values(std::pair{"float.wav", "10200"},
+                                           std::pair{"chained.ogg", "複数曲連結OGGには対応していません。"}));
+
+// A pack entry plays as the type it was stored with, whatever its name says: a WAV stored under
+// an ".ogg" name plays as WAV, and an entry stored as an image is refused with error 100030.
+TEST_F(SoundCommands, KindComesFromTheStoredFileType) {
+  const std::vector<uint8_t> pcm = ReadBytes(SoundFixtures() + "py16.wav");
+  std::vector<uint8_t> pack;
+  std::string error;
+  ASSERT_TRUE(WritePackArchive({{"se\\w.ogg", pcm}, {"se\\p.wav", pcm}}, pack, error)) << error;
+  // The type byte follows each entry's masked name.
+  auto set_type = [&](std::string name, uint8_t type) {
+    MaskPackName(name);
+    const std::vector<uint8_t> stored(name.begin(), name.end());
+    const auto at = std::search(pack.begin(), pack.end(), stored.begin(), stored.end());
+    ASSERT_NE(at, pack.end());
+    at[std::ptrdiff_t(stored.size())] = type;
+  };
+  set_type("se\\w.ogg", kFileWav);
+  set_type("se\\p.wav", kFilePng);
+  dir.Write("data.vpf", pack);
+  ASSERT_EQ(RunProgram("global int r\n",
+                       "sound path: \"w\", file: \"se/w.ogg\", play: 1\n"
+                       "sound_info path: \"w\", kind: 1, result: r\n"
+                       "sound path: \"p\", file: \"se/p.wav\", play: 1\n",
+                       10),
+            1);
+  EXPECT_EQ(Int(0), kSoundWav);
+  ASSERT_TRUE(Reported(kErrUnsupportedFileType));
+  EXPECT_NE(engine->errors.last_text.find("se/p.wav"), std::string::npos) << engine->errors.last_text;
+}
+
+// A full request ring refuses the unload before a reload or a delete (error 110200); the sound
+// is unloaded all the same once the ring has room, and the command goes on.
+TEST_F(SoundCommands, UnloadRefusedByAFullRingStillHappens) {
+  ASSERT_EQ(RunProgram("global text name\n",
+                       "sound path: \"a\", file: \"py16.wav\", play: 1\n"
+                       "sound path: \"b\", file: \"py16.wav\", play: 1\n"
+                       "repeat 1100 {\n  sound path: \"a\", pan: 256\n}\n"
+                       "sound_delete path: \"a\"\n"
+                       "repeat 1100 {\n  sound path: \"b\", pan: 256\n}\n"
+                       "sound path: \"b\", file: \"tone44s.wav\", play: 1\n"
+                       "sound_info path: \"b\", file: 1, result: name\n",
+                       5),
+            3);
+  EXPECT_TRUE(Reported(kErrSoundQueueFull));
+  EXPECT_EQ(Find("S0/a"), nullptr);
+  ASSERT_FALSE(engine->sound.removed.empty());
+  EXPECT_EQ(engine->sound.removed.back()->record->state, kSoundIdle);
+  EXPECT_EQ(std::string(GetTextElement(*engine, 1000, 0)), "tone44s.wav");
 }
 
 }  // namespace

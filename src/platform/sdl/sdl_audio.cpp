@@ -5,6 +5,9 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <SDL.h>
+#ifdef __linux__
+#include <dlfcn.h>
+#endif
 
 #include <cstdio>
 
@@ -12,6 +15,25 @@
 
 namespace vt {
 namespace {
+
+// ALSA writes every failure of its own straight to stderr ("ALSA lib ..."): probing a machine
+// without a sound card prints eight such lines. Its error hook is pointed at a quiet handler in
+// the copy of the library SDL itself loads at run time (nothing is linked against it); the
+// engine then says once that it runs without sound. The handle is kept so the library, and
+// with it the hook, stays in place.
+#ifdef __linux__
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsaErrors() {
+  static void* const alsa = dlopen("libasound.so.2", RTLD_LAZY);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(IgnoreAlsaError);
+}
+#else
+void QuietAlsaErrors() {}
+#endif
 
 class SdlAudioDevice : public AudioMixer {
  public:
@@ -34,6 +56,7 @@ class SdlAudioDevice : public AudioMixer {
 }  // namespace
 
 std::unique_ptr<AudioDevice> OpenSdlAudioDevice(const AudioDeviceOptions& options) {
+  QuietAlsaErrors();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   auto device = std::make_unique<SdlAudioDevice>(options.rate > 0 ? options.rate : 44100);
   device->subsystem_ = true;
