@@ -62,13 +62,13 @@ int Fail(Engine& e, ErrorCode code, ErrorArgs args) {
   return -1;
 }
 
-// The 4·w·(h+1)+4-byte buffer of a resized layer; false after reporting kErrNoMemoryForBuffer.
+// The 4·w·(h+1)+4-byte buffer of a resized layer; false after reporting kErrLayerTooLarge.
 // Sides beyond the image size limit are refused the same way, as no allocation of that size is
 // sound.
 bool AllocateLayerPixels(Engine& e, PixelBuffer& buf, int64_t w, int64_t h) {
   if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide ||
       !AllocatePixels(buf, int32_t(w), int32_t(h))) {
-    ReportScriptError(e, kErrNoMemoryForBuffer, true, {CommandName(e, kCmdLayerSet), w, h});
+    ReportLayerTooLarge(e, CommandName(e, kCmdLayerSet), w, h);
     return false;
   }
   return true;
@@ -82,9 +82,8 @@ int ResizeGroup(Engine& e, LayerNode* node, int id) {
   LayerRecord& r = *node->record;
   const int64_t side = ArgInt(e, id);
   if (side > kMaxImageSide) {
-    ReportScriptError(e, kErrNoMemoryForBuffer, true,
-                      {CommandName(e, kCmdLayerSet), id == kWidth ? side : r.width,
-                       id == kHeight ? side : r.height});
+    ReportLayerTooLarge(e, CommandName(e, kCmdLayerSet), id == kWidth ? side : r.width,
+                        id == kHeight ? side : r.height);
     return -1;
   }
   MarkChanged(node);
@@ -220,8 +219,10 @@ int LayerSetCommand(Engine& e) {
       if (!has_width || !has_height || !has_priority) return 0;
       // Sides are checked before the 32-bit fields take them and the buffer size is worked out.
       const int64_t w = ArgInt(e, kWidth), h = ArgInt(e, kHeight);
-      if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide)
-        return Fail(e, kErrNoMemoryForBuffer, {cmd, w, h});
+      if (w < 0 || h < 0 || w > kMaxImageSide || h > kMaxImageSide) {
+        ReportLayerTooLarge(e, cmd, w, h);
+        return -1;
+      }
       if (!CreateGroupLayer(e, path, int32_t(w), int32_t(h), priority)) return -1;
       node = FindNode(tree.root, path, kSelectGroup);
       if (!node) return -1;

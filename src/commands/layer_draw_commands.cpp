@@ -102,7 +102,7 @@ struct Draw {
   }
   bool NewBuffer(PixelBuffer& buf, int64_t w, int64_t h) {
     if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide || !AllocatePixels(buf, int32_t(w), int32_t(h))) {
-      ReportScriptError(e, kErrNoMemoryForBuffer, true, {cmd, w, h});
+      ReportLayerTooLarge(e, cmd, w, h);
       return false;
     }
     std::memset(buf.bytes(), 0, buf.size);

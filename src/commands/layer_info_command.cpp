@@ -1,7 +1,8 @@
 // LAYER_INFO: answers one property of a layer (the first one given, in a fixed order): its
 // settings, its size, the colour or alpha under a point of a display or at the layer's own
 // coordinates, the bounds of its opaque pixels, its reference count. A missing layer clears the
-// result; a point outside the display or the layer answers -1.
+// result, a missing folder on its path is reported; a point outside the display or the layer
+// answers -1.
 #include "commands/layer_info_command.h"
 
 #include <string>
@@ -85,7 +86,14 @@ int LayerInfoCommand(Engine& e) {
   std::string path;
   int8_t kind = NormalizeLayerPath(e, path, ArgText(e, kPath), e.graphics.current_layer_directory, false);
   if (kind < 0) return -1;
-  LayerNode* node = FindNode(e.graphics.layers.root, path, kind == 1 ? kSelectGroup : kSelectLeaf);
+  // A missing folder on the way (a layer that is not a folder, too) is an error; a missing
+  // layer is not.
+  std::string_view missing;
+  LayerNode* node = FindNode(e.graphics.layers.root, path, kind == 1 ? kSelectGroup : kSelectLeaf, &missing);
+  if (missing.data()) {
+    ReportMissingComponent(e, missing);
+    return -1;
+  }
   VariableRecord* var = FindVariable(e, out.variable);
   bool text_out = var && var->type == kTypeText;
   if (!node || !node->record) {

@@ -53,7 +53,7 @@ int RestoreLayer(Engine& e, const std::string& path, bool group, const SavedLaye
   LayerRecord* r = AttachNewRecord(node);
   DecodeLayerBlock(saved.block.data(), *r);
   if (!AllocatePixels(r->pixels, r->width, r->height)) {
-    ReportScriptError(e, kErrNoMemoryForBuffer, true, {""});
+    ReportLayerTooLarge(e, CommandName(e, kCmdLoadData), r->width, r->height);
     return -1;
   }
   std::memset(r->pixels.bytes(), 0, r->pixels.size);

@@ -10,7 +10,11 @@
 //     nullptr for the codes the file never carries;
 //   built_in: the engine's own text, shown in place of the file's whatever the file holds, for
 //     what can go wrong before the message file is read or without it (memory, files, pack
-//     archives) and for the licence notice; nullptr for none.
+//     archives, the project configuration, the screen's layer) and for the licence notice;
+//     nullptr for none. Every code start-up can meet before the message file is read needs
+//     one, or the player sees only the text for a code without one. The texts added for that
+//     name their number and give the English beside the Japanese, since the project's language
+//     is not known yet.
 // The message file lists its codes in number order; a number never changes once released.
 #pragma once
 #include <cstdint>
@@ -50,15 +54,24 @@ namespace vt {
   X(105000, kErrScriptTableVersion, \
     "Error 105000: the compiled scripts are of another version; compile the game again.", \
     "エラー 105000: コンパイル済みスクリプトの版が違います。ゲームをコンパイルし直してください。", nullptr) \
-  /* The project configuration's window title is longer than 128 bytes. */ \
+  /* The project configuration's window title is longer than 128 bytes. Met before the */ \
+  /* message file is read, so the engine's own text (in both languages) is the one shown. */ \
   X(901000, kErrTitleTooLong, \
-    "Error 901000: the window title is longer than 128 bytes.", \
-    "エラー 901000: ウィンドウのタイトルが 128 バイトを超えています。", nullptr) \
+    "Error 901000: the window title in [vtbin\\vtcfg.vbn] is longer than 128 bytes.", \
+    "エラー 901000: [vtbin\\vtcfg.vbn]のウィンドウのタイトルが 128 バイトを超えています。", \
+    "エラー 901000: [vtbin\\vtcfg.vbn]のウィンドウのタイトルが\n128 バイトを超えています。\n\n" \
+    "Error 901000: the window title in [vtbin\\vtcfg.vbn] is longer than 128 bytes.") \
   /* The project configuration has a screen size out of range, a script_thread other than 0 */ \
-  /* or 1, or is cut short. */ \
+  /* or 1, or is cut short. Met before the message file is read, as 901000. */ \
   X(901020, kErrBadConfiguration, \
-    "Error 901020: the project configuration has an invalid screen size or thread mode.", \
-    "エラー 901020: プロジェクトの設定の画面サイズかスレッドの指定が正しくありません。", nullptr) \
+    "Error 901020: the project configuration [vtbin\\vtcfg.vbn] has an invalid screen size or " \
+    "thread mode, or is cut short; compile the game again.", \
+    "エラー 901020: プロジェクトの設定[vtbin\\vtcfg.vbn]の画面サイズかスレッドの指定が正しくないか、" \
+    "ファイルが途中で切れています。ゲームをコンパイルし直してください。", \
+    "エラー 901020: プロジェクトの設定[vtbin\\vtcfg.vbn]の画面サイズか\nスレッドの指定が正しくないか、" \
+    "ファイルが途中で切れています。\nゲームをコンパイルし直してください。\n\n" \
+    "Error 901020: the project configuration [vtbin\\vtcfg.vbn] has an invalid screen size or " \
+    "thread mode, or is cut short; compile the game again.") \
   /* The script list names a script number not below the number of scripts. */ \
   X(901030, kErrScriptNumberOutOfRange, \
     "Error 901030: the script list is damaged.", \
@@ -73,11 +86,23 @@ namespace vt {
     "Error 104010: the file [%s] could not be read.", \
     "エラー 104010: ファイル[%s]を読み込めませんでした。", \
     "[%s]ファイルを\n読み込めませんでした。") \
-  /* A buffer for a file's bytes or a layer's pixels could not be allocated (the engine halts). */ \
+  /* A buffer for a file's bytes could not be allocated. */ \
   X(104030, kErrNoMemoryForBuffer, \
     "Error 104030: out of memory reading [%s].", \
     "エラー 104030: [%s]の読み込み中にメモリが足りなくなりました。", \
     "メモリ不足のため[%s]ファイルを\n読み込めませんでした。") \
+  /* A layer's pixel buffer cannot be made: a side beyond 8192 pixels (or below what the */ \
+  /* command allows), or no memory for it (the engine halts). Layers are made before the */ \
+  /* message file is read (the screen's own), so the engine's text, in both languages, is shown. */ \
+  X(104031, kErrLayerTooLarge, \
+    "Error 104031: %COMMAND%: a layer of %WIDTH% x %HEIGHT% pixels cannot be made (at most 8192 " \
+    "pixels a side, and memory enough for it).", \
+    "エラー 104031: %COMMAND%: %WIDTH% x %HEIGHT% ピクセルのレイヤーは作れません(一辺は 8192 " \
+    "ピクセルまでで、そのためのメモリも要ります)。", \
+    "エラー 104031: %COMMAND%: %WIDTH% x %HEIGHT% ピクセルの\nレイヤーは作れません。\n" \
+    "(一辺は 8192 ピクセルまでで、そのためのメモリも要ります。)\n\n" \
+    "Error 104031: %COMMAND%: a layer of %WIDTH% x %HEIGHT% pixels cannot be made (at most 8192 " \
+    "pixels a side, and memory enough for it).") \
   /* A resource was found neither in the pack archives nor as a loose file. */ \
   X(104060, kErrFileMissing, \
     "Error 104060: the file [%s] does not exist.", \

@@ -29,7 +29,7 @@ int ApplyFilter(Engine& e, int number, LayerNode* s_node, LayerNode* t_node, int
   const int32_t bw = whole_size ? s.width : rw, bh = whole_size ? s.height : rh;
   PixelBuffer buf;
   if (!AllocatePixels(buf, bw, bh)) {
-    ReportScriptError(e, kErrNoMemoryForBuffer, true, {CommandName(e, kCmdLayerDraw), int64_t(bw), int64_t(bh)});
+    ReportLayerTooLarge(e, CommandName(e, kCmdLayerDraw), bw, bh);
     return -1;
   }
   auto* out = reinterpret_cast<uint32_t*>(buf.bytes());

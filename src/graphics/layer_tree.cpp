@@ -23,6 +23,10 @@ bool AllocatePixels(PixelBuffer& buf, int32_t w, int32_t h) {
   return true;
 }
 
+void ReportLayerTooLarge(Engine& e, std::string_view where, int64_t w, int64_t h) {
+  ReportScriptErrorNamed(e, kErrLayerTooLarge, true, {{"COMMAND", where}, {"WIDTH", w}, {"HEIGHT", h}});
+}
+
 LayerRecord* AttachNewRecord(LayerNode* node) {
   node->record = new LayerRecord;
   return node->record;
@@ -60,7 +64,7 @@ LayerRecord* CreateGroupLayer(Engine& e, std::string_view path, int32_t w, int32
   r->width = w;
   r->height = h;
   if (!AllocatePixels(r->pixels, w, h)) {
-    ReportError(e, kErrNoMemoryForBuffer, true, {"", w, h});
+    ReportLayerTooLarge(e, path, w, h);
     return nullptr;
   }
   std::memset(r->pixels.bytes(), 0, size_t(4) * size_t(w) * size_t(h));

@@ -191,7 +191,11 @@ int RunAssignment(Engine& e, int (*general)(Engine&)) {
     return general(e);
   if (p.target_mode != 0) eval_detail::StartEvaluation(s, p.target_mode);
   const int result = RunAssignmentProgram(e, c, p);
-  return result == 1 ? general(e) : result;
+  // A token that fails without a message (a bad hexadecimal text for int()) stops the value
+  // where it stands; the general path then stores what it left, as every other evaluation
+  // does, so the assignment is made again there.
+  if (result == 1 || (result < 0 && !e.life.quit_flag)) return general(e);
+  return result;
 }
 
 void SetNoVariableMode(Engine& e, bool on) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/bytes.h"
 #include "core/engine.h"
 #include "app/lifecycle.h"
 #include "app/single_instance.h"
@@ -76,6 +77,43 @@ TEST_F(LifecycleTest, MissingProjectConfigurationStopsStartUpWithStatusOne) {
   EXPECT_EQ(Run({}), 1);
   EXPECT_EQ(engine.errors.last_code, 104060);
   EXPECT_FALSE(host.windows().window_exists());
+}
+
+// A damaged project configuration is met before the message file is read: the engine's own
+// text names the error's number and the file.
+TEST_F(LifecycleTest, DamagedProjectConfigurationIsExplainedWithItsNumberAndFile) {
+  auto config = [](int32_t width, const std::string& title) {
+    ByteWriter out;
+    out.Zeros(16);
+    out.U32(uint32_t(width));
+    out.U32(480);
+    out.Zeros(40);
+    out.U16(uint16_t(title.size()));
+    out.Raw(title.data(), title.size());
+    return out.bytes();
+  };
+  std::vector<uint8_t> cut = config(640, "title");
+  cut.resize(40);
+  const struct {
+    std::vector<uint8_t> bytes;
+    ErrorCode code;
+  } cases[] = {{config(1, "t"), 901020}, {cut, 901020}, {config(640, std::string(129, 'a')), 901000}};
+  for (const auto& c : cases) {
+    HeadlessHost fresh_host;
+    fresh_host.dialogs().SetQuiet(true);
+    fresh_host.dialogs().KeepMessageBoxes(true);
+    Engine fresh{fresh_host};
+    dir.Write("vtbin/vtcfg.vbn", c.bytes);
+    std::vector<std::string> args = {"veltan", "--headless", "--game", dir.path()};
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine(fresh, args, error)) << error;
+    EXPECT_EQ(RunEngineProcess(fresh), 1);
+    EXPECT_EQ(fresh.errors.last_code, c.code);
+    ASSERT_EQ(fresh_host.dialogs().shown_boxes().size(), 1u);
+    const std::string& text = fresh_host.dialogs().shown_boxes()[0].text;
+    EXPECT_NE(text.find(std::to_string(c.code)), std::string::npos) << text;
+    EXPECT_NE(text.find("vtbin\\vtcfg.vbn"), std::string::npos) << text;
+  }
 }
 
 TEST(CommandLine, OptionsAndScriptArguments) {

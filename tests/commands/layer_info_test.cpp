@@ -123,5 +123,16 @@ TEST_F(LayerInfo, ColourAtLayerCoordinatesNeedsBothAndNumbersNeedANumericVariabl
   EXPECT_EQ(engine->errors.history.back().first, kErrWrongVariableType);
 }
 
+// A layer (not a folder) in the middle of a path is a missing folder, named in the report;
+// a missing layer in an existing folder is not an error.
+TEST_F(LayerInfo, ALayerUsedAsAFolderIsAMissingFolder) {
+  ASSERT_EQ(Run("v[0] = 5\nlayer_info path: \"g/spr/x\", result: v[0], exists\nv[1] = 1\n"), 1);
+  ASSERT_EQ(engine->errors.history.size(), 1u);
+  EXPECT_EQ(engine->errors.history[0].first, kErrParentMissing);
+  EXPECT_NE(engine->errors.history[0].second.find("[spr]"), std::string::npos)
+      << engine->errors.history[0].second;
+  EXPECT_EQ(Int(1), 0) << "the script stops at the report";
+}
+
 }  // namespace
 }  // namespace vt

@@ -260,6 +260,32 @@ TEST_F(FastPathTest, CompiledAssignmentsMatchTheGeneralPath) {
     EXPECT_EQ(RunAssignments({cases[k]}, false), RunAssignments({cases[k]}, true)) << "case " << k;
 }
 
+// int() and real() of odd texts into integer and real variables, elements and an index: a bad
+// hexadecimal text stops the value silently and what it left (0) is stored, compiled or not.
+TEST_F(FastPathTest, TextConversionsInAssignmentsMatchTheGeneralPath) {
+  const char* texts[] = {"0x",  "0xg", "0x11111111111111111", "0x1F", "0X1F", "",     "-",
+                         ".",   "1-2", "1.2.3",               "12.9", "1e3",  "\x82\x50"};
+  for (const char* text : texts) {
+    const Code value = S(text) + Op('i');
+    const std::vector<Ins> cases = {
+        Let(H(1000), value),
+        Let(H(1000), value + I(1) + Op('+'), kAssignAdd),
+        Let(At(1004, {I(1)}), value, kAssignAdd),
+        Let(H(1002), value, kAssignSet, kExprReal),
+        Let(At(1005, {I(1)}), value + R(0.5) + Op('+'), kAssignSet, kExprReal),
+        Let(At(1004, {value}), I(7)),
+    };
+    for (size_t k = 0; k < cases.size(); ++k)
+      EXPECT_EQ(RunAssignments({cases[k]}, false), RunAssignments({cases[k]}, true))
+          << "text \"" << text << "\", case " << k;
+  }
+  // x = int("0x") replaces the old value (-9) with 0 and the script goes on.
+  Assigned a = RunAssignments({Let(H(1000), S("0x") + Op('i')), Let(At(1004, {I(2)}), I(4))}, false);
+  EXPECT_EQ(a.ints[9], 0);
+  EXPECT_EQ(a.ints[2], 4);
+  EXPECT_EQ(a.trace.error, 0);
+}
+
 // A compiled assignment whose target changes type (DIM) between two runs takes the general
 // path, for a plain target and an element.
 TEST_F(FastPathTest, CompiledAssignmentsFollowRedefinedTargets) {
