@@ -62,7 +62,7 @@ int Fail(Engine& e, ErrorCode code, ErrorArgs args) {
   return -1;
 }
 
-// The 4·w·(h+1)+4-byte buffer of a resized layer; false after reporting kErrLayerTooLarge.
+// The 4·w·(h+1)+4-byte buffer of a resized layer; false after reporting kErrNoMemoryForBuffer.
 // Sides beyond the image size limit are refused the same way, as no allocation of that size is
 // sound.
 bool AllocateLayerPixels(Engine& e, PixelBuffer& buf, int64_t w, int64_t h) {

@@ -86,23 +86,14 @@ namespace vt {
     "Error 104010: the file [%s] could not be read.", \
     "エラー 104010: ファイル[%s]を読み込めませんでした。", \
     "[%s]ファイルを\n読み込めませんでした。") \
-  /* A buffer for a file's bytes could not be allocated. */ \
+  /* A buffer for a file's bytes or a layer's pixels could not be made: no memory for it, or a */ \
+  /* layer side beyond 8192 pixels (the engine halts for layers). [%s] is the file's name, or */ \
+  /* the command (or layer path) and the size asked for. Layers are made before the message */ \
+  /* file is read (the screen's own), so the engine's text is the one shown. */ \
   X(104030, kErrNoMemoryForBuffer, \
-    "Error 104030: out of memory reading [%s].", \
-    "エラー 104030: [%s]の読み込み中にメモリが足りなくなりました。", \
-    "メモリ不足のため[%s]ファイルを\n読み込めませんでした。") \
-  /* A layer's pixel buffer cannot be made: a side beyond 8192 pixels (or below what the */ \
-  /* command allows), or no memory for it (the engine halts). Layers are made before the */ \
-  /* message file is read (the screen's own), so the engine's text, in both languages, is shown. */ \
-  X(104031, kErrLayerTooLarge, \
-    "Error 104031: %COMMAND%: a layer of %WIDTH% x %HEIGHT% pixels cannot be made (at most 8192 " \
-    "pixels a side, and memory enough for it).", \
-    "エラー 104031: %COMMAND%: %WIDTH% x %HEIGHT% ピクセルのレイヤーは作れません(一辺は 8192 " \
-    "ピクセルまでで、そのためのメモリも要ります)。", \
-    "エラー 104031: %COMMAND%: %WIDTH% x %HEIGHT% ピクセルの\nレイヤーは作れません。\n" \
-    "(一辺は 8192 ピクセルまでで、そのためのメモリも要ります。)\n\n" \
-    "Error 104031: %COMMAND%: a layer of %WIDTH% x %HEIGHT% pixels cannot be made (at most 8192 " \
-    "pixels a side, and memory enough for it).") \
+    "Error 104030: [%s] could not be made ready: it is too large or memory ran out.", \
+    "エラー 104030: [%s]を用意できませんでした。大きすぎるか、メモリが足りません。", \
+    "[%s]を用意できませんでした。\n大きすぎるか、メモリが足りません。") \
   /* A resource was found neither in the pack archives nor as a loose file. */ \
   X(104060, kErrFileMissing, \
     "Error 104060: the file [%s] does not exist.", \

@@ -47,7 +47,7 @@ void BoxBlur(uint32_t* img, int32_t w, int32_t h, int64_t radius, bool four_byte
 
 // The filter on a layer's region x0..x1 x y0..y1 (already clamped, non-empty): with k >= 1 the
 // result becomes T's pixels, otherwise S's (cropped to the region except for threshold and fill,
-// which change S in place). 0, or -1 after kErrLayerTooLarge (halting).
+// which change S in place). 0, or -1 after kErrNoMemoryForBuffer (halting).
 int ApplyFilter(Engine& e, int number, LayerNode* s, LayerNode* t, int64_t x0, int64_t y0, int64_t x1,
                 int64_t y1, int64_t p, int64_t q, int k, int extra);
 

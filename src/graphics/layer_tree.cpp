@@ -24,7 +24,9 @@ bool AllocatePixels(PixelBuffer& buf, int32_t w, int32_t h) {
 }
 
 void ReportLayerTooLarge(Engine& e, std::string_view where, int64_t w, int64_t h) {
-  ReportScriptErrorNamed(e, kErrLayerTooLarge, true, {{"COMMAND", where}, {"WIDTH", w}, {"HEIGHT", h}});
+  // The message's one name slot carries what could not be made: who asked, and for what size.
+  const std::string what = std::string(where) + ": " + std::to_string(w) + " x " + std::to_string(h);
+  ReportScriptError(e, kErrNoMemoryForBuffer, true, {what});
 }
 
 LayerRecord* AttachNewRecord(LayerNode* node) {

@@ -33,7 +33,7 @@ constexpr size_t PixelBufferBytes(int64_t w, int64_t h) { return size_t(4 * w * 
 // old buffer is then kept).
 bool AllocatePixels(PixelBuffer& buf, int32_t w, int32_t h);
 
-// Reports kErrLayerTooLarge, halting: `where` (the command's name, or the layer's path when no
+// Reports kErrNoMemoryForBuffer, halting: `where` (the command's name, or the layer's path when no
 // command is known) could not make a layer of w x h pixels.
 void ReportLayerTooLarge(Engine& e, std::string_view where, int64_t w, int64_t h);
 
@@ -82,7 +82,7 @@ void DestroyLayerNode(Engine& e, LayerNode* node);
 void DestroyLayerSubtree(Engine& e, LayerNode* node);
 
 // Creates a Group layer of w x h transparent pixels (path canonical). Null after reporting
-// kErrParentMissing (missing parent) or kErrLayerTooLarge (no memory for the pixels, halting).
+// kErrParentMissing (missing parent) or kErrNoMemoryForBuffer (no memory for the pixels, halting).
 LayerRecord* CreateGroupLayer(Engine& e, std::string_view path, int32_t w, int32_t h,
                               int64_t priority);
 

@@ -267,9 +267,9 @@ TEST_F(LayerCommands, ErrorsStopTheScript) {
       {"layer_set path: \"l\", image: \"pic.bmp\", priority: 1\nlayer_set path: \"l\", width: 4, height: 4\n", 100244},
       {"layer_set path: \"l\", image: \"pic.bmp\", priority: 1, width: 4\n", 100243},
       // Group sides beyond the image size limit are refused before any buffer size is worked out.
-      {"layer_set path: \"g/\", width: 2000000000, height: 2000000000, priority: 1\n", 104031},
-      {"layer_set path: \"g/\", width: -1, height: 8, priority: 1\n", 104031},
-      {"layer_set path: \"g/\", width: 8, height: 8, priority: 1\nlayer_set path: \"g/\", width: 0x100000008\n", 104031},
+      {"layer_set path: \"g/\", width: 2000000000, height: 2000000000, priority: 1\n", 104030},
+      {"layer_set path: \"g/\", width: -1, height: 8, priority: 1\n", 104030},
+      {"layer_set path: \"g/\", width: 8, height: 8, priority: 1\nlayer_set path: \"g/\", width: 0x100000008\n", 104030},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.script), 1) << c.script;
@@ -278,7 +278,7 @@ TEST_F(LayerCommands, ErrorsStopTheScript) {
   // A layer too large names the command and the size, not a file.
   ASSERT_EQ(Run("layer_set path: \"g/\", width: 9000, height: 8, priority: 1\n"), 1);
   const std::string& text = engine->errors.last_text;
-  EXPECT_NE(text.find(std::string(CommandName(*engine, kCmdLayerSet)) + ": 9000 x 8 "), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string(CommandName(*engine, kCmdLayerSet)) + ": 9000 x 8]"), std::string::npos) << text;
   EXPECT_EQ(text.find("\x93\xC7\x82\xDD\x8D\x9E\x82\xDF"), std::string::npos) << text;  // "読み込め" in CP932
   // Without the missing-layer option an unknown layer is passed over quietly.
   EXPECT_EQ(Run("set_options missing_layer_error: 0\nlayer_set path: \"missing\", x: 3\n"), 3)

@@ -214,8 +214,8 @@ TEST_F(LayerDraw, ErrorsAndRefusals) {
       {"layer_draw source: \"a\", scale, width: 4, height: -2\n", 101000},
       {"layer_draw source: \"a\", scale30: 1, width: 4, height: 4, src_left: 800, src_right: 100\n", 101000},
       {"layer_draw source: \"a\", negative, left: 5, right: 2\n", 101000},
-      {"layer_draw source: \"a\", pad, left: 5000, right: 5000\n", 104031},
-      {"layer_draw source: \"a\", pad, left: 0x7FFFFFFFFFFFFFFF, right: 0x7FFFFFFFFFFFFFFF\n", 104031},
+      {"layer_draw source: \"a\", pad, left: 5000, right: 5000\n", 104030},
+      {"layer_draw source: \"a\", pad, left: 0x7FFFFFFFFFFFFFFF, right: 0x7FFFFFFFFFFFFFFF\n", 104030},
       {"layer_draw source: \"a\", scale, width: 0x7FFFFFFFFFFFFFFF, height: 4\n", 101000},
   };
   for (const Case& c : cases) {
