@@ -9,6 +9,7 @@
 
 #include "display/display.h"
 #include "core/engine.h"
+#include "menu/menu.h"
 #include "platform/host.h"
 #include "present/present.h"
 #include "window/window_events.h"
@@ -114,6 +115,25 @@ TEST_F(Xvfb, LetterboxedPictureSitsWhereTheScaledSizeSays) {
     EXPECT_EQ(px[row + size_t(a.picture_x + a.picture_width)] & 0xFFFFFF, 0u);
   }
   ShutdownPresentation(*e);
+}
+
+TEST_F(Xvfb, MenuBarGrowsTheWindowAboveThePicture) {
+  MenuNode* bar = CreateMenuNode(*e, "bar", true, 1);
+  MenuNode* help = CreateMenuNode(*e, "bar/help", false, 1);
+  ASSERT_TRUE(bar && help);
+  help->record->caption = "Help";
+  help->record->command = 9;
+  SetMenuBar(*e, "bar/");
+  Settle();
+  WindowFacts f = host->windows().GetWindowFacts(0);
+  EXPECT_EQ(f.client_width, 800);
+  EXPECT_EQ(f.client_height, 600 + kMenuBarHeight);
+  const ClientArea a = MainClientArea(*e);
+  EXPECT_EQ(a.picture_y, kMenuBarHeight);
+  EXPECT_EQ(a.picture_height, 600);
+  SetMenuBar(*e, "");
+  Settle();
+  EXPECT_EQ(host->windows().GetWindowFacts(0).client_height, 600);
 }
 
 TEST_F(Xvfb, SubWindowShowsItsOwnPicture) {
