@@ -182,7 +182,7 @@ Hit HitTest(Engine& e, int32_t x, int32_t y) {
     const BuiltMenu& bar = e.menus.sets[kMenuBarSet].menus[0];
     const std::vector<MenuRect> titles = LayOutMenuBar(e, bar, MenuScreenSize(e).width);
     for (int32_t i = 0; size_t(i) < titles.size(); ++i)
-      if (titles[size_t(i)].Contains(x, y) && !bar.items[size_t(i)].separator) h.item = i;
+      if (titles[size_t(i)].Contains(x, y - bar_top) && !bar.items[size_t(i)].separator) h.item = i;
   }
   return h;
 }

@@ -289,3 +289,6 @@ TEST_F(MenuPicture, NothingIsDrawnOrPresentedAgainWhileNothingChanges) {
   EXPECT_EQ(e.menus.frame.redraws, redraws + 1);
   EXPECT_EQ(Presented(), presented + 1);
 }
+
+}  // namespace
+}  // namespace vt
