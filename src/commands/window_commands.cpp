@@ -66,7 +66,7 @@ void ChangeLogicalSize(Engine& e, int index) {
   w.logical_width = int32_t(std::clamp<int64_t>(ArgInt(e, kWidth, w.logical_width), 1, 8192));
   w.logical_height = int32_t(std::clamp<int64_t>(ArgInt(e, kHeight, w.logical_height), 1, 8192));
   if (index == 0) SetMainClientSize(e, w.logical_width, w.logical_height);
-  else e.host->windows().ResizeClientOf(index, w.logical_width, w.logical_height);
+  else ResizeSubWindow(e, index, w.logical_width, w.logical_height);
   RedrawWindow(e, index);
 }
 
@@ -74,7 +74,6 @@ void ChangeLogicalSize(Engine& e, int index) {
 void ChangeClientSize(Engine& e, int index, int arg) {
   const WindowState& w = e.windows.windows[index];
   DisplayState& d = e.display;
-  if (index != 0) return;  // a sub-window always shows its logical size
   int64_t cw = 0, ch = 0;
   if (arg == kClientWidth) {
     cw = std::clamp<int64_t>(ArgInt(e, arg), 1, std::max(d.desktop_width, 1));
@@ -83,7 +82,10 @@ void ChangeClientSize(Engine& e, int index, int arg) {
     ch = std::clamp<int64_t>(ArgInt(e, arg), 1, std::max(d.desktop_height, 1));
     cw = std::max<int64_t>(ch * w.logical_width / std::max(w.logical_height, 1), 1);
   }
-  SetMainClientSize(e, int32_t(std::min<int64_t>(cw, INT32_MAX)), int32_t(std::min<int64_t>(ch, INT32_MAX)));
+  const int32_t width = int32_t(std::min<int64_t>(cw, INT32_MAX)), height = int32_t(std::min<int64_t>(ch, INT32_MAX));
+  // A sub-window shows its picture unscaled: its logical size is its client size.
+  if (index == 0) SetMainClientSize(e, width, height);
+  else ResizeSubWindow(e, index, width, height);
 }
 
 }  // namespace
@@ -170,8 +172,9 @@ int WindowCommand(Engine& e) {
       RedrawWindow(e, index);
     }
   }
-  if (ArgGiven(e, kToggleMaximise) && !(index == 0 && d.full_screen)) {
-    const bool maximised = index == 0 ? d.maximised != 0 : e.host->windows().GetWindowFacts(index).maximised;
+  if (ArgGiven(e, kToggleMaximise) && index == 0) ToggleMainMaximised(e);
+  if (ArgGiven(e, kToggleMaximise) && index != 0) {
+    const bool maximised = e.host->windows().GetWindowFacts(index).maximised;
     e.host->windows().SetWindowShow(index, maximised ? WindowShow::Restore : WindowShow::Maximise);
   }
   if (ArgGiven(e, kMaximiseAllowed)) w.maximise_allowed = ArgInt(e, kMaximiseAllowed) != 0;

@@ -38,8 +38,27 @@ struct ClientArea {
 };
 ClientArea MainClientArea(const Engine& e);
 
-// Resizes the main window's client area (windowed): within the desktop, keeping the ratio.
+// Resizes the main window so that the picture is width × height (windowed): within the
+// desktop, keeping the ratio; a menu bar adds its height above it.
 void SetMainClientSize(Engine& e, int32_t width, int32_t height);
+
+// The main window's menu bar: `rows` logical rows above the picture in a window (0: none). The
+// window grows or shrinks by the bar; the picture keeps its size.
+void SetMenuBarRows(Engine& e, int32_t rows);
+// The logical height of what the main window shows in its client area: the picture, with the
+// menu bar above it in a window. The aspect rules for the window use it.
+int32_t ContentHeight(const Engine& e);
+// Tells the window system the client sizes the user may give the main window: none in full
+// screen or maximised, else the range of the content's aspect ratio within the desktop.
+void ApplySizeLimits(Engine& e);
+
+// The script's maximise toggle for the main window (windowed only): a maximised window is
+// restored; otherwise the request is recorded and, when maximise_allowed, carried out: the
+// window gets a sizing frame and loses its size limits while it stays maximised.
+void ToggleMainMaximised(Engine& e);
+// The main window left the maximised (or minimised) state: the sizing frame lent for the
+// maximised state goes again unless resizable_frame, and the size limits come back.
+void MainWindowRestored(Engine& e);
 
 // Marks a window's whole screen layer for presenting again (after a size or mode change).
 void RedrawWindow(Engine& e, int window);

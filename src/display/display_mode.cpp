@@ -71,7 +71,10 @@ int EnterFullScreen(Engine& e) {
       return -1;
     }
   }
+  // A window manager keeps a window within its size hints even in full screen: none while there.
+  e.host->windows().SetClientSizeLimits(0, 0, 0, 0, 0);
   if (!e.host->windows().SetMainFullScreen(kind, mode)) {
+    ApplySizeLimits(e);
     ReportError(e, kErrFullScreenRefused, false);
     return -1;
   }
@@ -104,6 +107,7 @@ void LeaveFullScreen(Engine& e) {
   }
   CentreCursor(e);
   d.maximised = 0;
+  ApplySizeLimits(e);
 }
 
 }  // namespace

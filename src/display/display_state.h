@@ -48,6 +48,9 @@ struct DisplayState {
   int32_t client_width = 0, client_height = 0;   // window points (the mode's size in full screen)
   int32_t scaled_width = 0, scaled_height = 0;   // the picture's size in the client area
   int32_t offset_x = 0, offset_y = 0;            // the picture's top-left in the client area
+  // The menu bar above the picture in a window: its logical rows (0 without a bar), and its
+  // height in the client area at the picture's scale. In full screen it covers the picture.
+  int32_t menu_bar_rows = 0, menu_bar_height = 0;
   int32_t scale_kind = kScaleUnscaled;
   int32_t saved_client_width = 0, saved_client_height = 0;
   int32_t saved_scaled_width = 0, saved_scaled_height = 0;

@@ -1,6 +1,6 @@
 // The menus' entry points: the menu-definition tree scripts edit, the menus built from it,
-// the window's menu bar and pop-up menus drawn by the engine over the picture, and their
-// keyboard and mouse navigation. A chosen item's id becomes the last menu command.
+// the window's menu bar (above the picture in a window) and pop-up menus drawn by the engine,
+// never into the picture itself, and their keyboard and mouse navigation. A chosen item's id becomes the last menu command.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -43,10 +43,12 @@ void CloseMenus(Engine& e);
 // ---- Events and frames.
 // Lets the menus see a window event first. True when they took it: it must not reach the game.
 bool MenuTakesEvent(Engine& e, const HostEvent& ev);
-// Before composition: opens a pending pop-up, decides what the menus cover this frame, and
-// marks what they covered and will cover for recomposition.
+// Makes presentation show the main window with its menus (once, with the main window).
+void InstallMenuFrame(Engine& e);
+// Before composition: opens a pending pop-up and decides whether the bar shows this frame.
 void PrepareMenuOverlay(Engine& e);
-// After composition: draws the menus into the main window's composed picture.
+// After composition: brings the menu frame (the picture with the menus, which presentation
+// shows in its place) up to date, redrawing only the rows that changed.
 void DrawMenuOverlay(Engine& e);
 
 // ---- Pieces exposed for tests.
@@ -57,7 +59,11 @@ std::string MenuShortcut(std::string_view caption);
 inline constexpr int32_t kMenuBarHeight = 20;
 // Where the bar's titles go on a picture `width` wide.
 std::vector<MenuRect> LayOutMenuBar(Engine& e, const BuiltMenu& bar, int32_t width);
-// Draws the bar and the open panels into `target`.
-void DrawMenus(Engine& e, PixelTarget target);
+// The bar's top row in the picture's coordinates: above the picture in a window (negative),
+// over its top rows in full screen.
+int32_t MenuBarTop(const Engine& e);
+// Draws the bar at the top of `target` and the open panels `rows_above` rows lower than their
+// place on the picture.
+void DrawMenus(Engine& e, PixelTarget target, int32_t rows_above);
 
 }  // namespace vt

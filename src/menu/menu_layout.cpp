@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/engine.h"
+#include "display/display.h"
 #include "graphics/graphics.h"
 #include "text/fonts.h"
 
@@ -76,6 +77,8 @@ std::vector<MenuRect> LayOutMenuBar(Engine& e, const BuiltMenu& bar, int32_t wid
   }
   return out;
 }
+
+int32_t MenuBarTop(const Engine& e) { return MainClientArea(e).full_screen ? 0 : -kMenuBarHeight; }
 
 std::string MenuLabel(std::string_view caption) {
   std::string out;

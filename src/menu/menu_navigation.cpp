@@ -66,7 +66,10 @@ void OpenBarTitle(Engine& e, int32_t title, bool highlight_first) {
   const BuiltMenuItem& it = bar.items[size_t(title)];
   if (it.submenu < 0 || !it.enabled) return;
   const std::vector<MenuRect> titles = LayOutMenuBar(e, bar, MenuScreenSize(e).width);
-  OpenPanel p = PlaceMenuPanel(e, it.submenu, titles[size_t(title)].x, kMenuBarHeight, titles[size_t(title)].x);
+  // The drop-down hangs from the bar: the picture's top row in a window, below the strip in
+  // full screen.
+  const int32_t top = MenuBarTop(e) + kMenuBarHeight;
+  OpenPanel p = PlaceMenuPanel(e, it.submenu, titles[size_t(title)].x, top, titles[size_t(title)].x);
   if (highlight_first) p.highlighted = NextSelectable(MenuOf(e, it.submenu), -1, 1);
   t.panels.push_back(p);
 }
@@ -172,12 +175,14 @@ Hit HitTest(Engine& e, int32_t x, int32_t y) {
       if (MenuItemRect(m, p.box, i).Contains(x, y)) h.item = i;
     return h;
   }
-  if (e.menus.bar_visible && BarExists(e) && y >= 0 && y < kMenuBarHeight && x >= 0 && x < MenuScreenSize(e).width) {
+  const int32_t bar_top = MenuBarTop(e);
+  if (e.menus.bar_visible && BarExists(e) && y >= bar_top && y < bar_top + kMenuBarHeight && x >= 0 &&
+      x < MenuScreenSize(e).width) {
     h.in_menu = h.on_bar = true;
     const BuiltMenu& bar = e.menus.sets[kMenuBarSet].menus[0];
     const std::vector<MenuRect> titles = LayOutMenuBar(e, bar, MenuScreenSize(e).width);
     for (int32_t i = 0; size_t(i) < titles.size(); ++i)
-      if (titles[size_t(i)].Contains(x, y) && !bar.items[size_t(i)].separator) h.item = i;
+      if (titles[size_t(i)].Contains(x, y - bar_top) && !bar.items[size_t(i)].separator) h.item = i;
   }
   return h;
 }

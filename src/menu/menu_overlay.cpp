@@ -1,8 +1,10 @@
-// The menus on the picture: the bar (always in a window; in full screen while the cursor is
-// in the top strip or the bar is in use) and the open panels are drawn into the main window's
-// composed picture after composition. The area they covered is marked for recomposition
-// before the next composition, so the picture under them comes back when they go.
+// The menus on the main window: the bar (above the picture in a window; in full screen a strip
+// over its top while the cursor is there or the bar is in use) and the open panels. They are
+// never drawn into the screen layer, so screenshots and saved layers hold the game's picture
+// alone: presentation shows the menu frame instead, a copy of the picture with the menus, in
+// which only the rows that changed since the last frame are drawn again.
 #include <algorithm>
+#include <cstring>
 
 #include "display/display.h"
 #include "core/engine.h"
@@ -10,21 +12,9 @@
 #include "graphics/layer_tree.h"
 #include "menu/menu.h"
 #include "menu/menu_layout.h"
-#include "text/fonts.h"
 
 namespace vt {
 namespace {
-
-constexpr int32_t kFace = 0xF0F0F0, kFrame = 0x808080, kInk = 0x000000, kGrey = 0xA0A0A0,
-                  kHighlight = 0x3C64A0, kHighlightInk = 0xFFFFFF, kBarFace = 0xE8E8E8;
-
-MenuRect Union(MenuRect a, MenuRect b) {
-  if (a.Empty()) return b;
-  if (b.Empty()) return a;
-  const int32_t x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  const int32_t x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
-  return {x0, y0, x1 - x0, y1 - y0};
-}
 
 bool BarExists(const Engine& e) {
   const MenuSet& bar = e.menus.sets[kMenuBarSet];
@@ -33,105 +23,102 @@ bool BarExists(const Engine& e) {
 
 bool FullScreen(const Engine& e) { return MainClientArea(e).full_screen; }
 
-// Everything the menus cover this frame.
-MenuRect CoveredArea(Engine& e) {
-  MenuRect area;
-  if (e.menus.bar_visible) area = {0, 0, MenuScreenSize(e).width, kMenuBarHeight};
-  for (const OpenPanel& p : e.menus.tracking.panels) area = Union(area, p.box);
-  return area;
-}
-
-// Grows the screen layer's recompose rectangle by `r` (as a changed child would).
-void MarkForRecompose(LayerRecord& p, MenuRect r) {
-  const MenuRect clip = {0, 0, p.width, p.height};
-  const int32_t x0 = std::max(r.x, clip.x), y0 = std::max(r.y, clip.y);
-  const int32_t x1 = std::min(r.x + r.width, clip.width), y1 = std::min(r.y + r.height, clip.height);
-  if (x0 >= x1 || y0 >= y1) return;
-  p.changed = 1;
-  if (p.dirty_count == 0 || !p.dirty) {
-    p.dirty_left = x0;
-    p.dirty_top = y0;
-    p.dirty_right = x1 - 1;
-    p.dirty_bottom = y1 - 1;
-    p.dirty = 1;
-    ++p.dirty_count;
-  } else {
-    p.dirty_left = std::min<int64_t>(p.dirty_left, x0);
-    p.dirty_top = std::min<int64_t>(p.dirty_top, y0);
-    p.dirty_right = std::max<int64_t>(p.dirty_right, x1 - 1);
-    p.dirty_bottom = std::max<int64_t>(p.dirty_bottom, y1 - 1);
-  }
-}
-
 LayerRecord* ScreenRecord(Engine& e) {
   LayerNode* node = e.windows.windows[0].root_layer;
   return node && node->record && node->record->pixels ? node->record : nullptr;
 }
 
-void Fill(PixelTarget t, MenuRect r, int32_t rgb) { FillBox(t, r.x, r.y, r.width, r.height, rgb); }
-void Frame(PixelTarget t, MenuRect r, int32_t rgb) { FrameBox(t, r.x, r.y, r.width, r.height, rgb); }
-
-// One line of text from (x, y) that stops before `right`.
-void Text(Engine& e, PixelTarget t, std::string_view text, int32_t rgb, int32_t x, int32_t y, int32_t right) {
-  TextStyle st;
-  st.size = st.height = kMenuFontSize;
-  st.colour1 = rgb;
-  st.colour2 = -1;
-  st.blend = true;
-  while (!text.empty()) {
-    const SjisChar c = FirstSjisChar(text);
-    if (x + RenderGlyph(e, c.code, kMenuFontSize, kMenuFontSize, false, true).advance > right) break;
-    x += DrawTextInto(e, t, c.code, st, x, y);
-    text.remove_prefix(size_t(std::max(c.length, 1)));
-  }
-}
-
-// A check mark: two strokes in the check column.
-void CheckMark(PixelTarget t, int32_t x, int32_t y, int32_t rgb) {
-  for (int32_t i = 0; i < 3; ++i) Fill(t, {x + i, y + 4 + i, 1, 2}, rgb);
-  for (int32_t i = 0; i < 6; ++i) Fill(t, {x + 3 + i, y + 6 - i, 1, 2}, rgb);
-}
-
-// A small triangle pointing right: the item opens a sub-menu.
-void Arrow(PixelTarget t, int32_t x, int32_t y, int32_t rgb) {
-  for (int32_t i = 0; i < 4; ++i) Fill(t, {x + i, y + i, 1, 9 - 2 * i}, rgb);
-}
-
-void DrawPanel(Engine& e, PixelTarget t, const BuiltMenu& m, const OpenPanel& p) {
-  Fill(t, p.box, kFace);
-  Frame(t, p.box, kFrame);
-  const int32_t pad = (kMenuItemHeight - kMenuFontSize) / 2;
-  for (int32_t i = 0; size_t(i) < m.items.size(); ++i) {
-    const BuiltMenuItem& it = m.items[size_t(i)];
-    const MenuRect r = MenuItemRect(m, p.box, i);
-    if (it.separator) {
-      Fill(t, {r.x + 2, r.y + r.height / 2, r.width - 4, 1}, kFrame);
-      continue;
+// A growing range of image rows [first, end).
+struct RowRange {
+  int32_t first = 0, end = 0, limit = 0;
+  void Add(int64_t a, int64_t b) {
+    a = std::max<int64_t>(a, 0);
+    b = std::min<int64_t>(b, limit);
+    if (a >= b) return;
+    if (first >= end) {
+      first = int32_t(a);
+      end = int32_t(b);
+      return;
     }
-    const bool lit = i == p.highlighted;
-    if (lit) Fill(t, r, kHighlight);
-    const int32_t ink = !it.enabled ? kGrey : lit ? kHighlightInk : kInk;
-    if (it.checked) CheckMark(t, r.x + 6, r.y + 4, ink);
-    const int32_t right = r.x + r.width - kMenuArrowColumn;
-    Text(e, t, MenuLabel(it.caption), ink, r.x + kMenuCheckColumn, r.y + pad, right);
-    const std::string shortcut = MenuShortcut(it.caption);
-    if (!shortcut.empty()) Text(e, t, shortcut, ink, right - MenuTextWidth(e, shortcut), r.y + pad, right);
-    if (it.submenu >= 0) Arrow(t, r.x + r.width - 12, r.y + 6, ink);
+    first = std::min(first, int32_t(a));
+    end = std::max(end, int32_t(b));
   }
+  bool Empty() const { return first >= end; }
+};
+
+// The rows of the menu frame that differ from what it holds: the picture's recomposed rows,
+// the bar when its look changed, the panels that moved, opened, closed or changed highlight.
+RowRange ChangedRows(Engine& e, const LayerRecord& screen) {
+  const MenuState& m = e.menus;
+  const MenuFrame& f = m.frame;
+  const MenuTracking& tr = m.tracking;
+  RowRange rows;
+  rows.limit = f.height;
+  if (screen.changed) rows.Add(screen.present_top + f.rows_above, screen.present_bottom + 1 + f.rows_above);
+  const int32_t lit = tr.active && tr.on_bar ? tr.bar_highlight : -1;
+  if (f.bar_drawn != m.bar_visible || f.bar_lit != lit || f.bar_generation != m.bar_generation)
+    rows.Add(0, kMenuBarHeight);
+  const std::vector<OpenPanel> none;
+  const std::vector<OpenPanel>& panels = tr.active ? tr.panels : none;
+  if (f.panels != panels || f.tracked_set != tr.set)
+    for (const std::vector<OpenPanel>* list : {&f.panels, &panels})
+      for (const OpenPanel& p : *list) rows.Add(p.box.y + f.rows_above, p.box.y + p.box.height + f.rows_above);
+  return rows;
+}
+
+void RememberDrawn(MenuState& m) {
+  MenuFrame& f = m.frame;
+  const MenuTracking& tr = m.tracking;
+  f.bar_drawn = m.bar_visible;
+  f.bar_lit = tr.active && tr.on_bar ? tr.bar_highlight : -1;
+  f.bar_generation = m.bar_generation;
+  f.panels = tr.active ? tr.panels : std::vector<OpenPanel>{};
+  f.tracked_set = tr.set;
+}
+
+// The presented frame of the main window while the menus are shown.
+void ShowMenuFrame(Engine& e, int window, ScreenFrame& frame) {
+  MenuFrame& f = e.menus.frame;
+  if (window != 0) return;
+  if (!f.shown) {
+    if (f.left) {
+      // The menus went: the picture is shown whole again.
+      f.left = false;
+      frame.changed = true;
+      frame.present_top = 0;
+      frame.present_width = frame.width;
+      frame.present_height = frame.height;
+    }
+    return;
+  }
+  frame.pixels = f.pixels.data();
+  frame.width = f.width;
+  frame.height = f.height;
+  frame.rows_above = f.rows_above;
+  frame.changed = f.end_row > f.first_row;
+  frame.present_top = f.first_row;
+  frame.present_width = f.width;
+  frame.present_height = f.end_row - f.first_row;
+  f.first_row = f.end_row = 0;
 }
 
 }  // namespace
+
+void InstallMenuFrame(Engine& e) { e.present.overlay = ShowMenuFrame; }
 
 void SetMenuBar(Engine& e, std::string_view path) {
   MenuState& m = e.menus;
   if (m.tracking.active && m.tracking.set == kMenuBarSet) CloseMenus(e);
   m.sets[kMenuBarSet].menus.clear();
   m.bar_path.clear();
-  if (path.empty()) return;
+  ++m.bar_generation;
   std::string canonical;
-  if (NormalizeMenuPath(e, path, canonical) < 0) return;
-  m.bar_path = canonical;
-  if (MenuNode* node = FindMenuNode(e, canonical, kSelectAny)) BuildMenuSet(node, m.sets[kMenuBarSet], false);
+  if (!path.empty() && NormalizeMenuPath(e, path, canonical) >= 0) {
+    m.bar_path = canonical;
+    if (MenuNode* node = FindMenuNode(e, canonical, kSelectAny)) BuildMenuSet(node, m.sets[kMenuBarSet], false);
+  }
+  // In a window the bar sits above the picture: the window grows by it.
+  SetMenuBarRows(e, BarExists(e) ? kMenuBarHeight : 0);
 }
 
 void RequestPopupMenu(Engine& e, std::string_view path, int set) {
@@ -162,43 +149,50 @@ void PrepareMenuOverlay(Engine& e) {
   const bool hover = w.outside_window == 0 && w.cursor_y < kMenuBarHeight;
   m.bar_visible = BarExists(e) && (!FullScreen(e) || hover || bar_in_use);
   if (!m.bar_visible && bar_in_use) CloseMenus(e);
-  const MenuRect now = CoveredArea(e);
-  LayerRecord* screen = ScreenRecord(e);
-  if (screen) {
-    // Last frame's menus leave, this frame's are drawn over a freshly composed picture.
-    MarkForRecompose(*screen, m.drawn);
-    MarkForRecompose(*screen, now);
-  }
-  m.drawn = screen ? now : MenuRect{};
 }
 
 void DrawMenuOverlay(Engine& e) {
-  LayerRecord* screen = ScreenRecord(e);
-  if (!screen || e.menus.drawn.Empty()) return;
-  DrawMenus(e, {screen->pixels.bytes(), screen->width, screen->height});
-}
-
-void DrawMenus(Engine& e, PixelTarget t) {
-  StartFonts(e);
   MenuState& m = e.menus;
-  const MenuTracking& tr = m.tracking;
-  if (m.bar_visible && BarExists(e)) {
-    const BuiltMenu& bar = m.sets[kMenuBarSet].menus[0];
-    Fill(t, {0, 0, t.width, kMenuBarHeight}, kBarFace);
-    Fill(t, {0, kMenuBarHeight - 1, t.width, 1}, kFrame);
-    const std::vector<MenuRect> titles = LayOutMenuBar(e, bar, t.width);
-    const int32_t pad = (kMenuBarHeight - kMenuFontSize) / 2;
-    for (size_t i = 0; i < titles.size(); ++i) {
-      const BuiltMenuItem& it = bar.items[i];
-      if (it.separator) continue;
-      const bool lit = tr.active && tr.on_bar && int32_t(i) == tr.bar_highlight;
-      if (lit) Fill(t, titles[i], kHighlight);
-      const int32_t ink = !it.enabled ? kGrey : lit ? kHighlightInk : kInk;
-      Text(e, t, MenuLabel(it.caption), ink, titles[i].x + kMenuBarPadding, pad, titles[i].x + titles[i].width);
-    }
+  MenuFrame& f = m.frame;
+  LayerRecord* screen = ScreenRecord(e);
+  const bool panels = m.tracking.active && !m.tracking.panels.empty();
+  if (!screen || (!m.bar_visible && !panels)) {
+    if (f.shown) f.left = true;
+    f.shown = false;
+    return;
   }
-  if (!tr.active) return;
-  for (const OpenPanel& p : tr.panels) DrawPanel(e, t, m.sets[tr.set].menus[size_t(p.menu)], p);
+  const int32_t above = m.bar_visible ? std::max(0, -MenuBarTop(e)) : 0;
+  const int32_t width = screen->width, height = screen->height + above;
+  RowRange rows;
+  if (!f.shown || f.width != width || f.height != height || f.rows_above != above) {
+    f.pixels.assign(size_t(width) * size_t(height), 0xFF000000u);
+    f.width = width;
+    f.height = height;
+    f.rows_above = above;
+    f.first_row = f.end_row = 0;
+    rows.limit = height;
+    rows.Add(0, height);
+  } else {
+    rows = ChangedRows(e, *screen);
+  }
+  f.shown = true;
+  f.left = false;
+  RememberDrawn(m);
+  if (rows.Empty()) return;
+  // The picture under the changed rows, then every menu over it (they come out the same where
+  // the rows did not change).
+  const uint8_t* src = screen->pixels.bytes();
+  for (int32_t y = std::max(rows.first, above); y < rows.end; ++y)
+    std::memcpy(&f.pixels[size_t(y) * size_t(width)], src + size_t(y - above) * size_t(width) * 4, size_t(width) * 4);
+  DrawMenus(e, {reinterpret_cast<uint8_t*>(f.pixels.data()), width, height}, above);
+  if (f.end_row > f.first_row) {
+    f.first_row = std::min(f.first_row, rows.first);
+    f.end_row = std::max(f.end_row, rows.end);
+  } else {
+    f.first_row = rows.first;
+    f.end_row = rows.end;
+  }
+  ++f.redraws;
 }
 
 }  // namespace vt

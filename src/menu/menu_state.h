@@ -50,6 +50,7 @@ struct MenuRect {
     return px >= x && py >= y && px < x + width && py < y + height;
   }
   bool Empty() const { return width <= 0 || height <= 0; }
+  bool operator==(const MenuRect&) const = default;
 };
 
 // One open menu panel on screen (logical coordinates of the main window's picture).
@@ -57,6 +58,7 @@ struct OpenPanel {
   int32_t menu = 0;        // index in the tracked set
   MenuRect box;
   int32_t highlighted = -1;
+  bool operator==(const OpenPanel&) const = default;
 };
 
 // The menu the player is in: the bar (with its highlighted title) and/or a stack of panels,
@@ -70,15 +72,35 @@ struct MenuTracking {
   bool armed = false;          // a button release may choose (a press or a move since opening)
 };
 
+// What the main window shows while a menu is shown, in place of its screen layer (which never
+// holds the menus): in a window the bar's rows above the picture, then a copy of the picture
+// with the full-screen strip and the open panels over it. Only rows that changed are redrawn.
+struct MenuFrame {
+  std::vector<uint32_t> pixels;  // BGRA, width × height
+  int32_t width = 0, height = 0;
+  int32_t rows_above = 0;        // the bar's rows above the picture (0 in full screen)
+  bool shown = false;            // presentation shows this image
+  bool left = false;             // no longer shown: the plain picture is presented whole once
+  int32_t first_row = 0, end_row = 0;  // rows redrawn since the last presentation
+  // What the image holds, to see what changed.
+  bool bar_drawn = false;
+  int32_t bar_lit = -1;
+  uint32_t bar_generation = 0;
+  int tracked_set = 0;
+  std::vector<OpenPanel> panels;
+  uint64_t redraws = 0;          // how often rows were redrawn
+};
+
 struct MenuState {
   MenuState();
   MenuTree tree;
   MenuSet sets[3];
   std::string bar_path;        // the node the window's menu bar was built from ("" none)
+  uint32_t bar_generation = 0; // counts the bar's rebuilds
   MenuTracking tracking;
   int pending_popup = -1;      // a set to open at the cursor on the next frame, or -1
-  bool bar_visible = false;    // the bar is drawn this frame
-  MenuRect drawn;              // the part of the picture the menus covered last frame
+  bool bar_visible = false;    // the bar is shown this frame
+  MenuFrame frame;
   bool alt_tap = false;        // Alt went down alone: its release opens the bar
 };
 

@@ -135,6 +135,7 @@ class WindowSystem {
   virtual void RaiseWindowOf(int window) = 0;
   virtual void SetWindowShow(int window, WindowShow show) = 0;
   virtual void SetWindowFrame(int window, bool resizable, bool maximise_box) = 0;
+  // The client sizes the user may give the window; all zero: no limits (full screen, maximised).
   virtual void SetClientSizeLimits(int window, int32_t min_w, int32_t min_h, int32_t max_w, int32_t max_h) = 0;
   // The window-manager attention hint: count 0 stops it.
   virtual void FlashWindowOf(int window, int32_t count, int32_t interval_ms) = 0;

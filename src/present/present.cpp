@@ -137,7 +137,10 @@ int PresentFrameGpu(Engine& e, const ScreenFrame& frame) {
   g.texture_height = e.config.texture_height > 0 ? e.config.texture_height : FrameTextureSide(frame.height);
   int32_t ow = 0, oh = 0;
   e.host->presenter().GetOutputSize(ow, oh);
-  QuadPlacement q = PlaceQuad(p, g.texture_width, g.texture_height, frame.width, frame.height, ow, oh);
+  const int32_t above = std::clamp(frame.rows_above, 0, std::max(frame.height - 1, 0));
+  QuadPlacement q = PlaceQuad(p, g.texture_width, g.texture_height, frame.width, frame.height - above, ow, oh);
+  // The rows above the picture go right above its place, at its scale.
+  q.y -= float(above) * q.h / float(g.texture_height);
   g.quad_x = q.x;
   g.quad_y = q.y;
   g.quad_w = q.w;
@@ -209,6 +212,7 @@ void PresentWindows(Engine& e) {
     if (e.windows.windows[i].exists != 1 && !e.present.shows_frame[i]) continue;
     ScreenFrame frame;
     bool have = GetScreenFrame(e, i, frame);
+    if (have && e.present.overlay) e.present.overlay(e, i, frame);
     PresentFrame(e, i, have ? &frame : nullptr);
   }
 }

@@ -61,9 +61,17 @@ void PresentFrameCpu(Engine& e, int window, const ScreenFrame& f) {
   if (p.picture_placed && p.client_width > 0 && p.client_height > 0) {
     // The picture where the display code placed it, black borders around it.
     const double sx = double(ow) / p.client_width, sy = double(oh) / p.client_height;
-    const int32_t x = int32_t(std::lround(p.picture_x * sx)), y = int32_t(std::lround(p.picture_y * sy));
+    const int32_t x = int32_t(std::lround(p.picture_x * sx));
     const int32_t w = std::max<int32_t>(1, int32_t(std::lround(p.picture_width * sx)));
-    const int32_t h = std::max<int32_t>(1, int32_t(std::lround(p.picture_height * sy)));
+    int32_t h = std::max<int32_t>(1, int32_t(std::lround(p.picture_height * sy)));
+    const int32_t above = std::clamp(f.rows_above, 0, f.height - 1);
+    int32_t y = int32_t(std::lround(p.picture_y * sy));
+    if (above > 0) {
+      // The rows above the picture (the menu bar) go right above its place, at its scale.
+      const int32_t extra = int32_t(std::lround(double(h) * above / (f.height - above)));
+      y -= extra;
+      h += extra;
+    }
     if (p.letterbox_stale) e.host->presenter().FillBlack();
     p.letterbox_stale = false;
     if (w == f.width && h == f.height) BlitPart(e, f, w, h, x, y);

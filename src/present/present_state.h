@@ -21,14 +21,22 @@ struct ScreenFrame {
   int32_t present_width = 0;         // size of the area recomposed since the last presented frame
   int32_t present_height = 0;
   int32_t present_top = 0;           // its first row
+  // Rows at the top of the image that lie above the picture (a window's menu bar): they are
+  // drawn at the picture's scale directly above it, outside the picture's place.
+  int32_t rows_above = 0;
 };
 
 // Fills `frame` for display `window`; false when the display has no screen layer.
 using ScreenSource = bool (*)(Engine& e, int window, ScreenFrame& frame);
+// May put another image in place of the frame a window is about to be presented with (the
+// picture with the menus over and above it); the screen layer itself stays as composed.
+using FrameOverlay = void (*)(Engine& e, int window, ScreenFrame& frame);
 
 struct PresentState {
   // Replaces the composed screen buffers (tests); null: the layer tree's screen nodes.
   ScreenSource screen_source = nullptr;
+  // Installed by the menus; null: windows show their screen layer as it is.
+  FrameOverlay overlay = nullptr;
   // Spreads the scalers' rows over the worker pool; empty: the calling thread.
   RowRunner row_runner;
   bool gpu_active = false;           // the GPU path presents display 0

@@ -60,6 +60,15 @@ int OpenEngineWindow(Engine& e, int index, const std::string& title, int32_t wid
   return 0;
 }
 
+void ResizeSubWindow(Engine& e, int index, int32_t width, int32_t height) {
+  WindowState& w = e.windows.windows[index];
+  if (index == 0 || w.exists != 1) return;
+  w.logical_width = std::clamp(width, 1, 8192);
+  w.logical_height = std::clamp(height, 1, 8192);
+  e.host->windows().ResizeClientOf(index, w.logical_width, w.logical_height);
+  RedrawWindow(e, index);
+}
+
 void CloseEngineWindow(Engine& e, int index) {
   WindowState& w = e.windows.windows[index];
   if (index == 0 || w.exists != 1) return;

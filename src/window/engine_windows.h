@@ -21,6 +21,9 @@ inline constexpr int32_t kDefaultSubWindowSide = 128;
 // the screen layer "W<index>" (made at that size when missing). 0, or -1 when the host could
 // not make the window.
 int OpenEngineWindow(Engine& e, int index, const std::string& title, int32_t width, int32_t height);
+// Gives sub-window `index` a new logical size, which is its client size (it shows its picture
+// unscaled); the window keeps its place.
+void ResizeSubWindow(Engine& e, int index, int32_t width, int32_t height);
 // Closes a sub-window (its screen layer stays in the tree).
 void CloseEngineWindow(Engine& e, int index);
 // Closes sub-windows 1-3 (shutdown, after the display has left full screen).

@@ -76,6 +76,7 @@ int CreateMainWindow(Engine& e) {
   w.exists = 1;
   w.active = e.host->windows().IsMainWindowActive() ? 1 : 0;
   StartDisplay(e);
+  InstallMenuFrame(e);
   return 1;
 }
 
@@ -114,13 +115,21 @@ void HandleEvent(Engine& e, const HostEvent& ev) {
       break;
     case HostEvent::Type::Minimised:
       ws.minimise_requested = 1;
+      // Not allowed: the request is only recorded for the scripts.
+      if (!main.minimise_allowed) e.host->windows().SetWindowShow(0, WindowShow::Restore);
       break;
     case HostEvent::Type::Maximised:
       ws.maximise_requested = 1;
+      if (!main.maximise_allowed || e.display.full_screen) {
+        e.host->windows().SetWindowShow(0, WindowShow::Restore);
+        break;
+      }
       main.maximised = 1;
+      ApplySizeLimits(e);
       break;
     case HostEvent::Type::Restored:
       main.maximised = 0;
+      MainWindowRestored(e);
       break;
     case HostEvent::Type::MouseMove:
       ws.mouse_buttons |= 128;

@@ -29,11 +29,20 @@ void MainResized(Engine& e, int32_t width, int32_t height) {
     ComputeScaledSize(e, width, height);
     return;
   }
-  // The user dragged the frame: the dragged side decides and the other follows the ratio.
-  ClientLimits limits = ClientLimitsFor(w.logical_width, w.logical_height, d.desktop_width, d.desktop_height);
+  if (!e.config.resizable_frame) {
+    // A window without a sizing frame keeps its size whatever resized it.
+    d.expected_width = d.client_width;
+    d.expected_height = d.client_height;
+    e.host->windows().ResizeClientOf(0, d.client_width, d.client_height);
+    return;
+  }
+  // The user dragged the frame: the dragged side decides and the other follows the ratio (of
+  // the picture with the menu bar above it).
+  const int32_t lh = ContentHeight(e);
+  ClientLimits limits = ClientLimitsFor(w.logical_width, lh, d.desktop_width, d.desktop_height);
   int32_t cw = 0, ch = 0;
-  SizeAfterDrag(w.logical_width, w.logical_height, d.client_width, d.client_height, width, height, limits, cw, ch);
-  SizeWithinDesktop(w.logical_width, w.logical_height, cw, ch, d.desktop_width, d.desktop_height, cw, ch);
+  SizeAfterDrag(w.logical_width, lh, d.client_width, d.client_height, width, height, limits, cw, ch);
+  SizeWithinDesktop(w.logical_width, lh, cw, ch, d.desktop_width, d.desktop_height, cw, ch);
   // The picture follows the size the window has now; a window manager that refuses the
   // corrected size still gets a letterboxed, undistorted picture.
   d.client_width = width;
@@ -56,9 +65,7 @@ void MainMoved(Engine& e, int32_t x, int32_t y) {
   if (d.monitor < int(d.monitors.size()) && d.monitors[size_t(d.monitor)].width > 0) {
     d.desktop_width = d.monitors[size_t(d.monitor)].width;
     d.desktop_height = d.monitors[size_t(d.monitor)].height;
-    const WindowState& w = e.windows.windows[0];
-    ClientLimits l = ClientLimitsFor(w.logical_width, w.logical_height, d.desktop_width, d.desktop_height);
-    e.host->windows().SetClientSizeLimits(0, l.min_width, l.min_height, l.max_width, l.max_height);
+    ApplySizeLimits(e);
   }
 }
 

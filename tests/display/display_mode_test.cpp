@@ -122,6 +122,25 @@ TEST_F(FullScreen, KeepingTheDesktopModeFitsThePictureAndPresentationLetterboxes
   EXPECT_FLOAT_EQ(g.quad_w * 800.0f / float(g.texture_width), 1440.0f);
 }
 
+TEST_F(FullScreen, SizeLimitsAreLiftedWhileInFullScreen) {
+  // A window manager would keep the full-screen window within them (the picture's ratio).
+  auto limits = [&] {
+    const WindowRecordOfHost& r = host.windows().window_record(0);
+    return std::vector<int32_t>{r.min_w, r.min_h, r.max_w, r.max_h};
+  };
+  const std::vector<int32_t> windowed = limits();
+  ASSERT_EQ(windowed[2], 1440);
+  for (uint8_t keep_desktop : {0, 1}) {
+    e->config.keep_desktop_mode = keep_desktop;
+    ASSERT_EQ(SetFullScreen(*e, 1), 1);
+    Pump();
+    EXPECT_EQ(limits(), std::vector<int32_t>(4, 0)) << int(keep_desktop);
+    ASSERT_EQ(SetFullScreen(*e, 0), 1);
+    Pump();
+    EXPECT_EQ(limits(), windowed) << int(keep_desktop);
+  }
+}
+
 TEST_F(FullScreen, StretchFillsTheWholeScreen) {
   e->config.keep_desktop_mode = 1;
   e->config.fullscreen_scaling = 3;

@@ -188,28 +188,100 @@ TEST_F(DisplayGame, ClientSizeIsClampedToTheDesktopWithTheLogicalRatio) {
 }
 
 TEST_F(DisplayGame, DraggingTheRightEdgeKeepsTheRatio) {
-  project = "screen = 800 x 600\n";
-  HostEvent drag;
-  drag.type = HostEvent::Type::Resized;
-  drag.width = 1000;
-  drag.height = 600;
-  host.At(1050, drag);
-  ASSERT_EQ(Run("wait ms: 150\n"
-                "window_info index: 0, result: v[0], client_width\n"
-                "window_info index: 0, result: v[1], client_height\n",
+  // With a sizing frame the dragged side decides; without one the window keeps its size.
+  struct Case {
+    const char* resizable;
+    int32_t width, height;
+  } cases[] = {{"yes", 1000, 750}, {"no", 800, 600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.resizable);
+    project = std::string("screen = 800 x 600\nresizable = ") + c.resizable + "\n";
+    HostEvent drag;
+    drag.type = HostEvent::Type::Resized;
+    drag.width = 1000;
+    drag.height = 600;
+    host.At(1050, drag);
+    ASSERT_EQ(Run("wait ms: 150\n"
+                  "window_info index: 0, result: v[0], client_width\n"
+                  "window_info index: 0, result: v[1], client_height\n",
+                  15),
+              3);
+    EXPECT_EQ(V(0), c.width);
+    EXPECT_EQ(V(1), c.height);
+    EXPECT_EQ(host.windows().window_spec().width, c.width);
+    EXPECT_EQ(host.windows().window_spec().height, c.height);
+    const ClientArea a = MainClientArea(*engine);
+    EXPECT_EQ(a.picture_width, c.width);
+    EXPECT_EQ(a.picture_height, c.height);
+    EXPECT_EQ(a.picture_x, 0);
+    // The frame's limits: the ratio within the desktop, a quarter of the short side.
+    EXPECT_EQ(host.windows().window_record(0).max_w, 1440);
+    EXPECT_EQ(host.windows().window_record(0).min_h, 150);
+  }
+}
+
+TEST_F(DisplayGame, SizeLimitsFollowANewLogicalSize) {
+  project = "screen = 800 x 600\nresizable = yes\n";
+  ASSERT_EQ(Run("window index: 0, width: 640, height: 200\n"), 3);
+  const WindowRecordOfHost& r = host.windows().window_record(0);
+  EXPECT_EQ(r.max_w, 1920);
+  EXPECT_EQ(r.max_h, 600);
+  EXPECT_EQ(r.min_h, 50);
+  EXPECT_EQ(r.min_w, 160);
+}
+
+TEST_F(DisplayGame, MaximisingGivesTheFrameItNeedsAndRestoringTakesItBack) {
+  ASSERT_EQ(Run("window index: 0, toggle_maximize: 1\n"
+                "wait ms: 50\n"
+                "window_info index: 0, result: v[0], maximized\n"
+                "v[1] = $maximize_request\n"
+                "window index: 0, toggle_maximize: 1\n"
+                "wait ms: 50\n"
+                "window_info index: 0, result: v[2], maximized\n",
                 15),
             3);
-  EXPECT_EQ(V(0), 1000);
-  EXPECT_EQ(V(1), 750);
-  EXPECT_EQ(host.windows().window_spec().width, 1000);
-  EXPECT_EQ(host.windows().window_spec().height, 750);
-  const ClientArea a = MainClientArea(*engine);
-  EXPECT_EQ(a.picture_width, 1000);
-  EXPECT_EQ(a.picture_height, 750);
-  EXPECT_EQ(a.picture_x, 0);
-  // The resizable frame's limits: the ratio within the desktop, a quarter of the short side.
+  EXPECT_EQ(V(0), 1) << "a window without a sizing frame is maximised too";
+  EXPECT_EQ(V(1), 1);
+  EXPECT_EQ(V(2), 0);
+  EXPECT_FALSE(host.windows().window_record(0).resizable);
   EXPECT_EQ(host.windows().window_record(0).max_w, 1440);
-  EXPECT_EQ(host.windows().window_record(0).min_h, 150);
+}
+
+TEST_F(DisplayGame, MaximiseAndMinimiseThatAreNotAllowedAreOnlyRecorded) {
+  HostEvent minimised, maximised;
+  minimised.type = HostEvent::Type::Minimised;
+  maximised.type = HostEvent::Type::Maximised;
+  host.At(1050, minimised);  // the window manager's buttons
+  host.At(1100, maximised);
+  ASSERT_EQ(Run("window index: 0, maximize_allowed: 0, minimize_allowed: 0, toggle_maximize: 1\n"
+                "wait ms: 200\n"
+                "window_info index: 0, result: v[0], maximized\n"
+                "window_info index: 0, result: v[1], minimized\n"
+                "v[2] = $maximize_request\n"
+                "v[3] = $minimize_request\n",
+                20),
+            3);
+  EXPECT_EQ(V(0), 0);
+  EXPECT_EQ(V(1), 0);
+  EXPECT_EQ(V(2), 1);
+  EXPECT_EQ(V(3), 1);
+  EXPECT_FALSE(host.windows().window_record(0).maximised);
+  EXPECT_FALSE(host.windows().window_record(0).minimised);
+}
+
+TEST_F(DisplayGame, SubWindowTakesItsClientSize) {
+  ASSERT_EQ(Run("window index: 1, title: \"s\", width: 200, height: 100\n"
+                "window index: 1, client_width: 400\n"
+                "window_info index: 1, result: v[0], client_width\n"
+                "window_info index: 1, result: v[1], client_height\n"
+                "window_info index: 1, result: v[2], width\n"
+                "window index: 1, client_height: 5000\n"
+                "window_info index: 1, result: v[3], client_height\n"),
+            3);
+  EXPECT_EQ(V(0), 400);
+  EXPECT_EQ(V(1), 200);
+  EXPECT_EQ(V(2), 400);
+  EXPECT_EQ(V(3), 1080) << "no taller than the desktop";
 }
 
 TEST_F(DisplayGame, WindowShapeIsTheRunsOfColouredPixels) {

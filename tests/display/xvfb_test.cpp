@@ -1,7 +1,7 @@
 // The display in a real X server without a window manager (run by the display-xvfb test under
-// xvfb-run with a 1920 × 1080 screen): the main window goes full screen and back, a sub-window
-// shows its own picture, and the letterboxed picture read back from the window sits where the
-// scaled size says. Elsewhere these tests skip.
+// xvfb-run with a 1920 × 1080 screen): the main window goes full screen and back and grows by a
+// menu bar, a sub-window shows its own picture, and the letterboxed picture read back from the
+// window sits where the scaled size says. Elsewhere these tests skip.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +9,7 @@
 
 #include "display/display.h"
 #include "core/engine.h"
+#include "menu/menu.h"
 #include "platform/host.h"
 #include "present/present.h"
 #include "window/window_events.h"
@@ -81,6 +82,29 @@ TEST_F(Xvfb, FullScreenAndBack) {
   EXPECT_EQ(f.x, before.x);
   EXPECT_EQ(f.y, before.y);
   EXPECT_EQ(e->display.client_width, 800);
+
+  // A menu bar goes above the picture: the window grows by its height. (Here rather than in a
+  // test of its own: this process opens the display only so many times.)
+  MenuNode* bar = CreateMenuNode(*e, "bar", true, 1);
+  MenuNode* help = CreateMenuNode(*e, "bar/help", false, 1);
+  ASSERT_TRUE(bar && help);
+  help->record->caption = "Help";
+  help->record->command = 9;
+  SetMenuBar(*e, "bar/");
+  // The server resizes in its own time; a loaded machine may need a while.
+  auto settle_at = [&](int32_t height) {
+    for (int i = 0; i < 100 && host->windows().GetWindowFacts(0).client_height != height; ++i) Settle();
+  };
+  settle_at(600 + kMenuBarHeight);
+  f = host->windows().GetWindowFacts(0);
+  EXPECT_EQ(f.client_width, 800);
+  EXPECT_EQ(f.client_height, 600 + kMenuBarHeight);
+  const ClientArea a = MainClientArea(*e);
+  EXPECT_EQ(a.picture_y, kMenuBarHeight);
+  EXPECT_EQ(a.picture_height, 600);
+  SetMenuBar(*e, "");
+  settle_at(600);
+  EXPECT_EQ(host->windows().GetWindowFacts(0).client_height, 600);
 }
 
 TEST_F(Xvfb, LetterboxedPictureSitsWhereTheScaledSizeSays) {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/engine.h"
+#include "display/display.h"
+#include "present/present.h"
 #include "graphics/graphics.h"
 #include "graphics/layer_tree.h"
 #include "input/input.h"
@@ -119,13 +121,16 @@ TEST_F(MenuBar, ClicksOpenTitlesAndChooseItems) {
   ASSERT_TRUE(e.menus.bar_visible);
   const auto titles = LayOutMenuBar(e, e.menus.sets[kMenuBarSet].menus[0], 320);
   ASSERT_EQ(titles.size(), 2u);
+  // In a window the bar is above the picture: client rows 0-19, the picture from row 20.
+  const int32_t top = MainClientArea(e).picture_y;
+  ASSERT_EQ(top, kMenuBarHeight);
   Click(titles[0].x + 4, 5);
   ASSERT_TRUE(e.menus.tracking.active);
   ASSERT_EQ(e.menus.tracking.panels.size(), 1u);
   EXPECT_EQ(e.windows.mouse_buttons & 1u, 0u);  // the press on the bar never reached the game
   const MenuRect panel = e.menus.tracking.panels[0].box;
-  EXPECT_EQ(panel.y, kMenuBarHeight);
-  Click(panel.x + 10, panel.y + 3 + 20 + 5);  // the second row: Quit
+  EXPECT_EQ(panel.y, 0) << "the drop-down hangs from the bar over the picture's top";
+  Click(panel.x + 10, top + panel.y + 3 + 20 + 5);  // the second row: Quit
   EXPECT_EQ(e.windows.last_menu_command, 202);
   EXPECT_FALSE(e.menus.tracking.active);
   // A title without a sub-menu is chosen by itself; a press elsewhere closes an open menu.
@@ -176,62 +181,113 @@ TEST_F(MenuBar, FullScreenShowsTheBarOnlyNearTheTop) {
 namespace vt {
 namespace {
 
-uint32_t Pixel(Engine& e, int x, int y) {
-  const ScreenImage img = ScreenBuffer(e, 0);
-  const uint8_t* p = img.pixels + (size_t(y) * size_t(img.width) + size_t(x)) * 4;
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
+// A green picture under everything, and the menus' frame steps as FrameTick runs them.
+struct MenuPicture : MenuBar {
+  static constexpr uint32_t kGreen = 0xFF00C800, kBarFace = 0xFFE8E8E8, kPanelFace = 0xFFF0F0F0;
 
-// One frame's composition as the frame step runs it, with the menus drawn over it.
-void ComposeFrame(Engine& e) {
-  PrepareMenuOverlay(e);
-  ComposeWindows(e);
-  DrawMenuOverlay(e);
-}
-
-TEST_F(MenuBar, OverlayIsDrawnOverThePictureAndLeavesNoTrace) {
-  // A green picture under everything.
-  LayerNode* node = CreateNode(e, e.graphics.layers.root, "W0/bg", NodeKind::Leaf, 1);
-  LayerRecord* bg = AttachNewRecord(node);
-  ASSERT_TRUE(AllocatePixels(bg->pixels, 320, 240));
-  bg->width = 320;
-  bg->height = 240;
-  for (size_t i = 0; i < size_t(320) * 240; ++i) {
-    uint8_t* p = bg->pixels.bytes() + i * 4;
-    p[0] = 0, p[1] = 200, p[2] = 0, p[3] = 255;
+  void SetUp() override {
+    MenuBar::SetUp();
+    LayerNode* node = CreateNode(e, e.graphics.layers.root, "W0/bg", NodeKind::Leaf, 1);
+    LayerRecord* bg = AttachNewRecord(node);
+    ASSERT_TRUE(AllocatePixels(bg->pixels, 320, 240));
+    bg->width = 320;
+    bg->height = 240;
+    for (size_t i = 0; i < size_t(320) * 240; ++i) {
+      uint8_t* p = bg->pixels.bytes() + i * 4;
+      p[0] = 0, p[1] = 200, p[2] = 0, p[3] = 255;
+    }
+    MarkDirty(node);
   }
-  MarkDirty(node);
-  constexpr uint32_t kGreen = 0xFF00C800;
-  ComposeFrame(e);
-  EXPECT_EQ(Pixel(e, 310, 5), 0xFFE8E8E8u);   // the bar's face, right of the titles
-  EXPECT_EQ(Pixel(e, 310, 100), kGreen);
-  const ScreenImage img = ScreenBuffer(e, 0);
-  EXPECT_EQ(img.record->present_top, 0);      // the bar's rows are presented
-  ResetDirtyState(e);
+  void Frame() {
+    PrepareMenuOverlay(e);
+    ComposeWindows(e);
+    DrawMenuOverlay(e);
+    PresentWindows(e);
+    ResetDirtyState(e);
+  }
+  // The screen layer as composed (what screenshots and saved layers take).
+  uint32_t Picture(int x, int y) {
+    const ScreenImage img = ScreenBuffer(e, 0);
+    const uint8_t* p = img.pixels + (size_t(y) * size_t(img.width) + size_t(x)) * 4;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  }
+  // What the window shows, in client pixels.
+  uint32_t Shown(int x, int y) {
+    std::vector<uint32_t> px;
+    int32_t w = 0, h = 0;
+    host.presenter().ReadBackWindow(px, w, h);
+    return x < w && y < h ? px[size_t(y) * size_t(w) + size_t(x)] : 0;
+  }
+  int Presented() {
+    const auto& c = host.presenter().present_counts();
+    return c.gpu_frames + c.blits;
+  }
+};
 
-  // A pop-up at the cursor with its first row highlighted, drawn over the picture.
+TEST_F(MenuPicture, TheBarIsAboveThePictureAndNeverInIt) {
+  Frame();
+  // The window grew by the bar; the picture keeps its size below it.
+  EXPECT_EQ(host.windows().window_spec().height, 240 + kMenuBarHeight);
+  EXPECT_EQ(MainClientArea(e).picture_height, 240);
+  EXPECT_EQ(Shown(310, 5), kBarFace);
+  EXPECT_EQ(Shown(310, kMenuBarHeight), kGreen);
+  EXPECT_EQ(Shown(310, kMenuBarHeight + 239), kGreen);
+  for (int y : {0, 5, 19, 100}) EXPECT_EQ(Picture(310, y), kGreen) << "row " << y;
+
+  // The cursor over the bar is above the picture for the game, and a press there is the menu's.
+  HostEvent move;
+  move.type = HostEvent::Type::MouseMove;
+  move.x = 310;
+  move.y = 5;
+  HandleEvent(e, move);
+  PollInput(e);
+  EXPECT_LT(e.windows.windows[0].cursor_y, 0);
+  EXPECT_EQ(e.windows.windows[0].outside_screen, 1);
+  Event(HostEvent::Type::MouseButton, 0, 0, 1, true);
+  EXPECT_EQ(e.windows.mouse_buttons & 1u, 0u);
+  Event(HostEvent::Type::MouseButton, 0, 0, 1, false);
+
+  // A pop-up is shown over the picture, and the picture stays as it is.
   e.windows.windows[0].cursor_x = 100;
   e.windows.windows[0].cursor_y = 100;
   RequestPopupMenu(e, "bar/file/", kPopupMenuSet);
-  ComposeFrame(e);
+  Frame();
   ASSERT_TRUE(e.menus.tracking.active);
   const MenuRect box = e.menus.tracking.panels[0].box;
-  EXPECT_EQ(box.x, 100);
-  EXPECT_EQ(box.y, 100);
-  EXPECT_EQ(Pixel(e, box.x + box.width - 4, box.y + 30), 0xFFF0F0F0u);  // the panel's face
+  EXPECT_EQ(Shown(box.x + box.width - 4, kMenuBarHeight + box.y + 30), kPanelFace);
+  EXPECT_EQ(Picture(box.x + box.width - 4, box.y + 30), kGreen);
   Event(HostEvent::Type::Key, 0, 0, 0, true, 0x28);
-  ResetDirtyState(e);
-  ComposeFrame(e);
-  EXPECT_EQ(Pixel(e, box.x + box.width - 6, box.y + 8), 0xFF3C64A0u);  // the highlight band
-  ResetDirtyState(e);
+  Frame();
+  EXPECT_EQ(Shown(box.x + box.width - 6, kMenuBarHeight + box.y + 8), 0xFF3C64A0u);  // the highlight band
 
-  // Closing the menus and removing the bar gives the picture back where they were.
+  // Closing the menus and removing the bar shows the picture alone in a window of its size.
   Event(HostEvent::Type::Key, 0, 0, 0, true, 0x1B);
   SetMenuBar(e, "");
-  ComposeFrame(e);
-  EXPECT_EQ(Pixel(e, 310, 5), kGreen);
-  EXPECT_EQ(Pixel(e, box.x + box.width - 4, box.y + 30), kGreen);
-  EXPECT_EQ(Pixel(e, box.x + box.width - 6, box.y + 8), kGreen);
+  Frame();
+  EXPECT_EQ(host.windows().window_spec().height, 240);
+  EXPECT_EQ(Shown(310, 5), kGreen);
+  EXPECT_EQ(Shown(box.x + box.width - 4, box.y + 30), kGreen);
+}
+
+TEST_F(MenuPicture, NothingIsDrawnOrPresentedAgainWhileNothingChanges) {
+  Frame();
+  const uint64_t redraws = e.menus.frame.redraws;
+  const int presented = Presented();
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(e.menus.frame.redraws, redraws);
+  EXPECT_EQ(Presented(), presented);
+  // Alt highlights the first title: the bar's rows alone are drawn and presented, once.
+  Key(0x12);
+  PrepareMenuOverlay(e);
+  ComposeWindows(e);
+  DrawMenuOverlay(e);
+  EXPECT_EQ(e.menus.frame.first_row, 0);
+  EXPECT_EQ(e.menus.frame.end_row, kMenuBarHeight);
+  PresentWindows(e);
+  ResetDirtyState(e);
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(e.menus.frame.redraws, redraws + 1);
+  EXPECT_EQ(Presented(), presented + 1);
 }
 
 }  // namespace

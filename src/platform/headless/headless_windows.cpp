@@ -14,6 +14,7 @@ bool HeadlessWindows::CreateMainWindow(const WindowSpec& spec) {
   c_.windows[0].y = (c_.desktop.height - spec.height) / 2;
   c_.windows[0].width = spec.width;
   c_.windows[0].height = spec.height;
+  c_.windows[0].resizable = spec.resizable;
   return true;
 }
 
@@ -152,6 +153,7 @@ void HeadlessWindows::RaiseWindowOf(int window) {
 
 void HeadlessWindows::SetWindowShow(int window, WindowShow show) {
   WindowRecordOfHost& r = c_.windows[window & 3];
+  if (show == WindowShow::Maximise && !r.resizable) return;  // as window managers refuse
   r.minimised = show == WindowShow::Minimise;
   r.maximised = show == WindowShow::Maximise;
   if (window == 0) {

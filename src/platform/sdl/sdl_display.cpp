@@ -6,6 +6,11 @@
 #include "platform/sdl/sdl_windows.h"
 
 namespace vt {
+namespace {
+
+constexpr int kNoSizeLimit = 16384;
+
+}  // namespace
 
 std::vector<MonitorInfo> SdlWindows::ListMonitors() {
   std::vector<MonitorInfo> out;
@@ -141,6 +146,14 @@ void SdlWindows::SetWindowFrame(int window, bool resizable, bool maximise_box) {
 void SdlWindows::SetClientSizeLimits(int window, int32_t min_w, int32_t min_h, int32_t max_w, int32_t max_h) {
   SDL_Window* w = c_.WindowOf(window);
   if (!w) return;
+  if (min_w == 0 && min_h == 0 && max_w == 0 && max_h == 0) {
+    // SDL cannot forget a limit: it gets ones that never bind, and the hints the window manager
+    // reads lose them.
+    SDL_SetWindowMinimumSize(w, 1, 1);
+    SDL_SetWindowMaximumSize(w, kNoSizeLimit, kNoSizeLimit);
+    ClearSizeHints(w);
+    return;
+  }
   SDL_SetWindowMinimumSize(w, std::max(min_w, 1), std::max(min_h, 1));
   SDL_SetWindowMaximumSize(w, std::max(max_w, 1), std::max(max_h, 1));
 }

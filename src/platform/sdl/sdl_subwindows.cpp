@@ -12,6 +12,7 @@
 
 #if VELTAN_HAVE_X11
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 #endif
 
@@ -53,6 +54,23 @@ void SdlWindows::CoverDisplay(SDL_Window* w) {
   XMoveResizeWindow(display, x, r.x, r.y, unsigned(r.w), unsigned(r.h));
   XRaiseWindow(display, x);
   XFlush(display);
+#endif
+}
+
+void SdlWindows::ClearSizeHints(SDL_Window* w) {
+#if VELTAN_HAVE_X11
+  Display* display = nullptr;
+  Window x = 0;
+  if (!X11Window(w, display, x)) return;
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  long supplied = 0;
+  if (XGetWMNormalHints(display, x, hints, &supplied)) {
+    hints->flags &= ~(PMinSize | PMaxSize);
+    XSetWMNormalHints(display, x, hints);
+    XFlush(display);
+  }
+  XFree(hints);
 #endif
 }
 

@@ -59,6 +59,8 @@ class SdlWindows : public WindowSystem {
   // X11 without a window manager ignores the full-screen request: the window is then placed
   // over the whole display by hand (sdl_subwindows.cpp; nothing on other drivers).
   void CoverDisplay(SDL_Window* window);
+  // Takes the minimum and maximum size out of the X11 size hints (nothing on other drivers).
+  void ClearSizeHints(SDL_Window* window);
   // Window points (mouse events) to drawable pixels (what the engine maps), for high-DPI.
   void PointsToPixels(int& x, int& y);
 };
