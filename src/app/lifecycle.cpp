@@ -22,6 +22,7 @@
 #include "app/startup_hints.h"
 #include "app/watch_mode.h"
 #include "graphics/graphics.h"
+#include "movie/flash_player.h"
 #include "movie/movie.h"
 #include "input/input.h"
 #include "input/input_script.h"
@@ -273,6 +274,7 @@ void RunMainLoop(Engine& e, SingleInstance* instance, WatchMode* watch) {
 void ShutdownEngine(Engine& e) {
   e.life.quit_flag = 1;
   StopMovie(e);  // its sound buffer lives on the sound device
+  EndFlashPlayer(e.flash);
   StopSound(e);
   StopWorkerPool(e);
   ShutdownPresentation(e);
