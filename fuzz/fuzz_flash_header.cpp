@@ -1,11 +1,13 @@
-// Fuzz target: the Flash movie header reader (stored, zlib and LZMA bodies). It must never read
-// outside the input, and a header it accepts has a stage of non-negative size.
+// Fuzz target: the Flash movie header and timeline readers (stored, zlib and LZMA bodies). They
+// must never read outside the input; a header they accept has a stage of non-negative size, and
+// a stop they find lies on a frame the timeline reached.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "movie/flash_header.h"
+#include "movie/flash_timeline.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vt::FlashHeader h;
@@ -15,5 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (error.empty()) {
     std::abort();  // every refusal says why
   }
+  const vt::FlashTimeline t = vt::ReadFlashTimeline(data, size);
+  if (t.end == vt::FlashTimelineEnd::AtStop && t.stop_frame < 0) std::abort();
   return 0;
 }

@@ -23,6 +23,7 @@
 #include "app/stop_signals.h"
 #include "app/watch_mode.h"
 #include "graphics/graphics.h"
+#include "movie/flash_player.h"
 #include "movie/movie.h"
 #include "input/input.h"
 #include "input/input_script.h"
@@ -275,6 +276,7 @@ void RunMainLoop(Engine& e, SingleInstance* instance, WatchMode* watch) {
 void ShutdownEngine(Engine& e) {
   e.life.quit_flag = 1;
   StopMovie(e);  // its sound buffer lives on the sound device
+  EndFlashPlayer(e.flash);
   StopSound(e);
   StopWorkerPool(e);
   ShutdownPresentation(e);

@@ -1,9 +1,11 @@
 // The Flash commands. FLASH applies the area's operators (a new file resets the values it was
 // not given), checks the file as a loose file, and on start places the movie window, reads the
-// movie's header and starts its timeline; FLASH_INFO answers from that state.
+// movie's header and timeline and starts it (with the user's player program, when one is
+// named); FLASH_CLOSE ends it; FLASH_INFO answers from that state.
 #include "commands/flash_commands.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "core/error_codes.h"
 #include "core/error_report.h"
 #include "movie/flash_header.h"
+#include "movie/flash_player.h"
+#include "movie/flash_timeline.h"
 #include "platform/files.h"
 #include "present/present.h"
 #include "resources/resource.h"
@@ -27,25 +31,28 @@ namespace {
 enum FlashArg : int { kFile = 0, kStart = 1, kX = 2, kY = 3, kWidth = 4, kHeight = 5, kUser = 6 };
 constexpr int kInfoResult = 9;
 constexpr char kMovieVariable[] = "veltan";
-// Enough of the file for the compressed headers.
-constexpr size_t kHeaderBytes = 64 * 1024;
+// The most of a movie file read for its header and timeline; a longer file is read this far.
+constexpr uint64_t kMovieBytes = uint64_t(64) << 20;
 
 int64_t Applied(const Engine& e, int id, int64_t cur) {
   const ArgSlot* a = FindArg(e, id);
   return a ? ApplyOperator(uint8_t(a->extra), cur, a->value) : cur;
 }
 
-// The header of the movie at `host_path`; a zero header when it cannot be read, as a control
-// that fails to load a movie reports no frames.
-FlashHeader ReadHeaderOf(const std::string& host_path) {
-  FlashHeader h;
-  ReadOnlyFile f;
-  if (host_path.empty() || !f.Open(host_path)) return h;
-  std::vector<uint8_t> bytes(size_t(std::min<uint64_t>(f.size(), kHeaderBytes)));
+// The header and timeline of the movie at `host_path`; a zero header when it cannot be read, as
+// a control that fails to load a movie reports no frames.
+void ReadMovieOf(const std::string& host_path, FlashState& f) {
+  f.header = FlashHeader{};
+  f.timeline = FlashTimeline{};
+  ReadOnlyFile file;
+  if (host_path.empty() || !file.Open(host_path)) return;
+  std::vector<uint8_t> bytes(size_t(std::min<uint64_t>(file.size(), kMovieBytes)));
   std::string error;
-  if (!f.ReadAt(0, bytes.data(), bytes.size()) || !ReadFlashHeader(bytes.data(), bytes.size(), h, error))
-    return FlashHeader{};
-  return h;
+  if (!file.ReadAt(0, bytes.data(), bytes.size()) || !ReadFlashHeader(bytes.data(), bytes.size(), f.header, error)) {
+    f.header = FlashHeader{};
+    return;
+  }
+  f.timeline = ReadFlashTimeline(bytes.data(), bytes.size());
 }
 
 // The player program named in the user's settings ("" when none): the first line of
@@ -89,22 +96,38 @@ int Clear(Engine& e, const VarRef& out) {
   return Store(e, out, 0);
 }
 
+// Frames shown since the start, counting on past the end (a rate of 0 never leaves the first).
+int64_t FramesSinceStart(const FlashState& f, uint32_t now_ms) {
+  const int64_t elapsed = int64_t(uint32_t(now_ms - f.start_ms));
+  return elapsed * f.header.frame_rate_8_8 / (1000 * 256);
+}
+
+// The frame the timeline halts on, or -1 when it plays round and round.
+int64_t HaltFrame(const FlashState& f) {
+  switch (f.timeline.end) {
+    case FlashTimelineEnd::Loops: return -1;
+    case FlashTimelineEnd::AtStop: return std::min(f.timeline.stop_frame, f.total_frames - 1);
+    case FlashTimelineEnd::AtLastFrame: break;
+  }
+  return f.total_frames - 1;
+}
+
 }  // namespace
 
 int64_t FlashCurrentFrame(const Engine& e, uint32_t now_ms) {
   const FlashState& f = e.flash;
   if (!f.shown || f.total_frames < 1) return 0;
-  const int64_t elapsed = int64_t(uint32_t(now_ms - f.start_ms));
-  const int64_t frame = elapsed * f.header.frame_rate_8_8 / (1000 * 256);
-  return std::min(frame, f.total_frames - 1);
+  const int64_t frame = FramesSinceStart(f, now_ms), halt = HaltFrame(f);
+  return halt < 0 ? frame % f.total_frames : std::min(frame, halt);
 }
 
 bool FlashPlaying(const Engine& e, uint32_t now_ms) {
   const FlashState& f = e.flash;
   if (!f.shown || f.total_frames < 1) return false;
-  // The timeline stops on its last frame; a rate of 0 never leaves the first.
-  const int64_t elapsed = int64_t(uint32_t(now_ms - f.start_ms));
-  return elapsed * f.header.frame_rate_8_8 / (1000 * 256) < f.total_frames - 1 || f.header.frame_rate_8_8 == 0;
+  const int64_t halt = HaltFrame(f);
+  // A rate of 0 never leaves the first frame, so only a stop there ends it.
+  return halt < 0 || FramesSinceStart(f, now_ms) < halt ||
+         (f.header.frame_rate_8_8 == 0 && f.timeline.end != FlashTimelineEnd::AtStop);
 }
 
 int FlashCommand(Engine& e) {
@@ -134,34 +157,38 @@ int FlashCommand(Engine& e) {
   if (ArgInt(e, kStart) != 1) return 0;
   PlaceWindow(e);
   const std::string host = f.path.empty() ? "" : FindLooseFile(e.resources.base_folder, f.path);
-  f.header = ReadHeaderOf(host);
+  ReadMovieOf(host, f);
   f.total_frames = f.header.frame_count;
   f.user_value = ArgInt(e, kUser, 0);
   f.start_ms = e.host->clock().NowMs();
   f.shown = true;
-  // A player program of the user's choice shows the movie itself; it gets the file as its one
-  // argument and no shell ever sees the name.
+  f.variable_reported = false;
+  // A player program of the user's choice shows the movie itself, in place of the one it showed
+  // before; it gets the file as its one argument and no shell ever sees the name.
   const std::string player = ExternalPlayer(e);
-  if (!player.empty() && !host.empty()) e.host->desktop().StartProcess({player, host});
+  if (!player.empty() && !host.empty()) StartFlashPlayer(f, player, host);
+  else EndFlashPlayer(f);
   return 0;
 }
 
 int FlashCloseCommand(Engine& e) {
   if (DecodeArguments(e, kCmdFlashClose) != 0) return -1;
   FlashState& f = e.flash;
+  EndFlashPlayer(f);
   f.path.clear();
   f.host_path.clear();
   f.shown = false;
   f.user_value = 0;
   f.total_frames = 0;
   f.header = FlashHeader{};
+  f.timeline = FlashTimeline{};
   f.window_x = f.window_y = f.window_width = f.window_height = 0;
   return 0;
 }
 
 int FlashInfoCommand(Engine& e) {
   if (DecodeArguments(e, kCmdFlashInfo) != 0) return -1;
-  const FlashState& f = e.flash;
+  FlashState& f = e.flash;
   VarRef out;
   if (!ArgVarRef(e, kInfoResult, out)) return 0;
   const uint32_t now = e.host->clock().NowMs();
@@ -170,11 +197,12 @@ int FlashInfoCommand(Engine& e) {
     switch (id) {
       case 0: return Store(e, out, FlashPlaying(e, now));
       case 1:
-        if (f.shown) {
-          // No player answers for the movie's variables here.
-          const std::string text = "変数 " + std::string(kMovieVariable) +
-                                   " が見つかりませんでした。\r\nルートの変数になっているか、また整数が格納されているか、\r\n確認してください。";
-          e.host->dialogs().ShowMessageBox("エラー", text, {{1, "OK", true, true, true}}, MessageBoxIcon::Warning);
+        // No player answers for the movie's variables here. A game may poll the variable every
+        // frame, so this is said once per movie, and never in a box that stops the game.
+        if (f.shown && !f.variable_reported) {
+          f.variable_reported = true;
+          std::fprintf(stderr, "veltan: the Flash movie's variable %s cannot be read (no Flash player here); "
+                       "flash_info variable gives 0\n", kMovieVariable);
         }
         return Store(e, out, 0);
       case 2: return Store(e, out, f.x);

@@ -1,6 +1,6 @@
 // The movie commands. MOVIE_PLAY applies the rectangle's operators, takes a new file name (its
-// omitted rectangle values fall back to the whole logical screen), sets the volume, and stops
-// (action 0) or starts (action 1) playback; MOVIE_INFO reads the state back. Starting failures
+// omitted rectangle values fall back to the whole logical screen) for the next start, sets the
+// volume, and stops (action 0) or starts (action 1) playback; MOVIE_INFO reads the state back. Starting failures
 // are reported without ending the run.
 #include "commands/movie_commands.h"
 
@@ -55,8 +55,7 @@ int MoviePlayCommand(Engine& e) {
         return -1;
       }
     }
-    // A new file replaces the one playing.
-    StopMovie(e);
+    // The name waits for the next start; a movie playing now goes on until then.
     m.name = name;
     m.playing = 0;
   }

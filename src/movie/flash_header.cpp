@@ -1,72 +1,19 @@
 // Flash movie headers: the 8-byte file header, then the first bytes of the body, decompressed
-// when the signature says so (zlib through inflate, LZMA through liblzma's decoder for the
-// classic stream, which the file stores without its 8-byte size field).
+// when the signature says so.
 #include "movie/flash_header.h"
 
-#include <lzma.h>
-#include <zlib.h>
-
-#include <array>
-#include <cstring>
+#include <algorithm>
+#include <vector>
 
 #include "common/bytes.h"
+#include "movie/flash_body.h"
 
 namespace vt {
 namespace {
 
-// The stage rectangle takes at most 17 bytes (5 + 4 × 31 bits), then 4 bytes of rate and count.
-constexpr size_t kBodyNeeded = 21;
-using Body = std::array<uint8_t, 32>;
-
-// Inflates up to `body.size()` bytes; returns how many came out.
-size_t Inflate(const uint8_t* in, size_t size, Body& body) {
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return 0;
-  z.next_in = const_cast<Bytef*>(in);
-  z.avail_in = uInt(std::min<size_t>(size, 1u << 30));
-  z.next_out = body.data();
-  z.avail_out = uInt(body.size());
-  while (z.avail_out > 0) {
-    const int rc = inflate(&z, Z_SYNC_FLUSH);
-    if (rc != Z_OK) break;  // the end, damage, or no more input
-  }
-  const size_t got = body.size() - z.avail_out;
-  inflateEnd(&z);
-  return got;
-}
-
-// LZMA body: bytes 8-11 hold the compressed size, 12-16 the coder's properties, then the data.
-// The classic decoder wants properties, an 8-byte size (all ones: unknown) and the data.
-size_t Unlzma(const uint8_t* data, size_t size, Body& body) {
-  if (size < 17) return 0;
-  lzma_stream s = LZMA_STREAM_INIT;
-  if (lzma_alone_decoder(&s, 1u << 20) != LZMA_OK) return 0;
-  uint8_t head[13];
-  std::memcpy(head, data + 12, 5);
-  // Only the first few dozen bytes are decoded, so a small dictionary holds every distance
-  // they can refer to, whatever size the file asks for.
-  head[1] = 0x00;
-  head[2] = 0x10;
-  head[3] = 0x00;
-  head[4] = 0x00;
-  std::memset(head + 5, 0xFF, 8);
-  s.next_out = body.data();
-  s.avail_out = body.size();
-  s.next_in = head;
-  s.avail_in = sizeof head;
-  lzma_ret rc = lzma_code(&s, LZMA_RUN);
-  if (rc == LZMA_OK && s.avail_out > 0) {
-    s.next_in = data + 17;
-    s.avail_in = size - 17;
-    while (s.avail_out > 0 && s.avail_in > 0) {
-      rc = lzma_code(&s, LZMA_RUN);
-      if (rc != LZMA_OK) break;
-    }
-  }
-  const size_t got = body.size() - s.avail_out;
-  lzma_end(&s);
-  return got;
-}
+// The stage rectangle takes at most 17 bytes (5 + 4 × 31 bits), then 4 bytes of rate and count;
+// the first 32 bytes of the body always hold them.
+constexpr size_t kBodyNeeded = 32;
 
 // Reads `n` bits (n <= 31) most significant first.
 struct BitReader {
@@ -106,16 +53,8 @@ bool ReadFlashHeader(const uint8_t* data, size_t size, FlashHeader& out, std::st
                                                                              : FlashCompression::Lzma;
   out.version = data[3];
   out.file_length = LoadU32(data + 4);
-  Body body{};
-  size_t got = 0;
-  switch (out.compression) {
-    case FlashCompression::None:
-      got = std::min(size - 8, body.size());
-      std::memcpy(body.data(), data + 8, got);
-      break;
-    case FlashCompression::Zlib: got = Inflate(data + 8, size - 8, body); break;
-    case FlashCompression::Lzma: got = Unlzma(data, size, body); break;
-  }
+  const std::vector<uint8_t> body = ReadFlashBody(data, size, kBodyNeeded);
+  const size_t got = body.size();
   BitReader bits{body.data(), got};
   uint32_t nbits = 0;
   int32_t xmin = 0, xmax = 0, ymin = 0, ymax = 0;

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "movie/flash_header.h"
+#include "movie/flash_timeline.h"
 #include "movie/movie_player.h"
 #include "platform/audio_device.h"
+#include "platform/process.h"
 
 namespace vt {
 
@@ -45,7 +47,12 @@ struct FlashState {
   int64_t total_frames = 0;
   bool shown = false;
   FlashHeader header;          // of the movie shown
+  FlashTimeline timeline;      // whether it stops, and where
   uint32_t start_ms = 0;       // engine clock when it was started
+  // The user's player program started for the movie shown (none when none is named).
+  std::unique_ptr<ChildProcess> player;
+  // The movie's variables cannot be read here: said once per movie, not on every poll.
+  bool variable_reported = false;
   // The movie window's place on the main window (output pixels).
   int32_t window_x = 0, window_y = 0, window_width = 0, window_height = 0;
 };

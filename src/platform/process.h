@@ -29,20 +29,24 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  // Starts `program` (a path, not searched for) with `args` after it, in `working_folder`
-  // ("" keeps ours); false when it could not be started.
+  // Starts `program` (a path, not searched for unless SetSearchPath asks) with `args` after it,
+  // in `working_folder` ("" keeps ours); false when it could not be started.
   bool Start(const std::string& program, const std::vector<std::string>& args, const std::string& working_folder);
+  // Looks a `program` without "/" up in PATH, as a shell would; call before Start.
+  void SetSearchPath(bool search) { search_path_ = search; }
   // Sends the program's standard error into the file at `path` (created or emptied, mode 0600,
   // never through a symbolic link) instead of ours; call before Start. "" keeps ours.
   void SetErrorOutput(const std::string& path) { error_output_ = path; }
   // True once the program has ended (it is then reaped); never blocks.
   bool HasExited();
-  // Asks the program to end and waits until it has.
+  // Asks the program to end and waits until it has; one that has not ended after a second is
+  // killed.
   void Terminate();
 
  private:
   long id_ = -1;
   bool exited_ = false;
+  bool search_path_ = false;
   std::string error_output_;
 };
 

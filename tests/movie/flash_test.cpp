@@ -1,8 +1,9 @@
 // Flash movies: the header of the stored, zlib and LZMA variants read from files the test
-// writes (and every truncation of them refused cleanly), then FLASH, FLASH_CLOSE and FLASH_INFO
-// from compiled scripts: the area rules, the window at twice the output size, the timeline on
-// the engine's clock, the cleared answers after a close, the missing-player message and a
-// missing file.
+// writes (and every truncation of them refused cleanly), how the main timeline ends (a stop, a
+// loop, or unreadable), then FLASH, FLASH_CLOSE and FLASH_INFO from compiled scripts: the area
+// rules, the window at twice the output size, the timeline on the engine's clock, looping and
+// stopping movies, the cleared answers after a close, the missing-player message said once per
+// movie, a missing file, and the user's player program started and ended with the movie.
 #include <gtest/gtest.h>
 #include <lzma.h>
 #include <zlib.h>
@@ -16,6 +17,8 @@
 #include "core/engine.h"
 #include "core/error_codes.h"
 #include "movie/flash_header.h"
+#include "movie/flash_player.h"
+#include "movie/flash_timeline.h"
 #include "support/compiled_game.h"
 #include "vm/variables.h"
 #include "platform/host.h"
@@ -23,9 +26,18 @@
 namespace vt {
 namespace {
 
-// A movie body: the stage rectangle (bit-packed, 15 bits a field), the rate and the count,
-// then a few bytes of tags.
-std::vector<uint8_t> Body(int32_t w, int32_t h, uint16_t rate_8_8, uint16_t frames) {
+using Bytes = std::vector<uint8_t>;
+
+// Filler after the header that does not read as a timeline (no End tag).
+Bytes Filler() {
+  Bytes b;
+  for (int i = 0; i < 40; ++i) b.push_back(uint8_t(i * 7));
+  return b;
+}
+
+// A movie body: the stage rectangle (bit-packed, 17 bits a field), the rate and the count,
+// then the tags.
+Bytes Body(int32_t w, int32_t h, uint16_t rate_8_8, uint16_t frames, const Bytes& tags = Filler()) {
   std::vector<uint8_t> b;
   uint64_t acc = 0;
   int bits = 0;
@@ -50,8 +62,35 @@ std::vector<uint8_t> Body(int32_t w, int32_t h, uint16_t rate_8_8, uint16_t fram
   b.push_back(uint8_t(rate_8_8 >> 8));
   b.push_back(uint8_t(frames));
   b.push_back(uint8_t(frames >> 8));
-  for (int i = 0; i < 40; ++i) b.push_back(uint8_t(i * 7));
+  b.insert(b.end(), tags.begin(), tags.end());
   return b;
+}
+
+// One tag: the short header for data under 63 bytes, else the long one.
+Bytes Tag(uint16_t code, const Bytes& data) {
+  Bytes b;
+  const bool long_form = data.size() >= 63;
+  const uint16_t head = uint16_t(code << 6 | (long_form ? 63 : data.size()));
+  b = {uint8_t(head), uint8_t(head >> 8)};
+  if (long_form)
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(data.size() >> (8 * i)));
+  b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes b;
+  for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
+  return b;
+}
+
+const Bytes kShowFrame = Tag(1, {}), kEnd = Tag(0, {});
+const Bytes kStop = Tag(12, {0x07, 0x00});
+// Frames of a movie whose frame `stop` (or none, -1) stops it.
+Bytes Frames(int count, int stop) {
+  Bytes b;
+  for (int i = 0; i < count; ++i) b = Join({b, i == stop ? kStop : Bytes{}, kShowFrame});
+  return Join({b, kEnd});
 }
 
 std::vector<uint8_t> Header(char kind, uint32_t length) {
@@ -137,6 +176,48 @@ TEST(FlashHeader, TheThreeVariantsGiveTheSameHeader) {
   EXPECT_FALSE(error.empty());
 }
 
+TEST(FlashTimeline, StopsLoopsOrCannotTell) {
+  using End = FlashTimelineEnd;
+  const Bytes sprite_with_stop = Tag(39, Join({{1, 0, 1, 0}, kStop, kShowFrame, kEnd}));
+  const Bytes stop_byte_in_data = Tag(12, {0x96, 0x02, 0x00, 0x07, 0x07, 0x00});
+  const Bytes bytecode_scripts = Tag(69, {0x08, 0, 0, 0});
+  struct Case {
+    const char* name;
+    Bytes tags;
+    End end;
+    int64_t stop_frame;
+  } cases[] = {
+      {"no stop: loops", Frames(3, -1), End::Loops, 0},
+      {"stop on the third frame", Frames(5, 2), End::AtStop, 2},
+      {"stop on the first frame", Frames(2, 0), End::AtStop, 0},
+      {"the first stop counts", Join({kShowFrame, kStop, kShowFrame, kStop, kShowFrame, kEnd}), End::AtStop, 1},
+      {"a stop byte inside an action's data", Join({stop_byte_in_data, kShowFrame, kEnd}), End::Loops, 0},
+      {"a sprite's own stop", Join({sprite_with_stop, kShowFrame, kEnd}), End::Loops, 0},
+      {"a long tag, then a stop", Join({Tag(2, Bytes(100, 0)), kShowFrame, kStop, kShowFrame, kEnd}), End::AtStop, 1},
+      {"compiled bytecode scripts", Join({bytecode_scripts, kShowFrame, kEnd}), End::AtLastFrame, 0},
+      {"cut before its End", Join({kShowFrame, kShowFrame}), End::AtLastFrame, 0},
+      {"a tag longer than the file", Join({kShowFrame, Bytes{2 << 6 | 30, 0, 1, 2}}), End::AtLastFrame, 0},
+      {"not a timeline", Filler(), End::AtLastFrame, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes body = Body(320, 240, 10 << 8, 5, c.tags);
+    for (const Bytes& file : {Stored(body), Zlib(body), Lzma(body)}) {
+      const FlashTimeline t = ReadFlashTimeline(file.data(), file.size());
+      EXPECT_EQ(t.end, c.end) << file[0];
+      if (c.end == End::AtStop) {
+        EXPECT_EQ(t.stop_frame, c.stop_frame) << file[0];
+      }
+    }
+  }
+  // Every cut of a stopping movie reads as a stop or as unreadable, never past its end.
+  const Bytes file = Zlib(Body(320, 240, 10 << 8, 5, Frames(5, 2)));
+  for (size_t cut = 0; cut < file.size(); ++cut) {
+    const FlashTimeline t = ReadFlashTimeline(file.data(), cut);
+    EXPECT_NE(t.end, End::Loops) << cut;
+  }
+}
+
 struct FlashCommands : CompiledGame {
   void SetUp() override {
     CompiledGame::SetUp();
@@ -198,8 +279,6 @@ TEST_F(FlashCommands, TimelineRunsOnTheEngineClockAndCloseClears) {
   EXPECT_EQ(V(6), 29);
   EXPECT_EQ(V(7), 0);
   EXPECT_EQ(V(8), 0);
-  ASSERT_FALSE(host.dialogs().shown_boxes().empty());
-  EXPECT_NE(host.dialogs().shown_boxes().back().text.find("変数 veltan が見つかりませんでした。"), std::string::npos);
   for (int k = 9; k <= 12; ++k) EXPECT_EQ(V(k), 0) << k;
   EXPECT_EQ(V(13), 320) << "the area stays";
 }
@@ -216,25 +295,97 @@ TEST_F(FlashCommands, MissingFileHaltsAndAnUnreadableMovieHasNoFrames) {
   EXPECT_EQ(engine->errors.history.back().first, kErrFileMissing);
 }
 
-TEST_F(FlashCommands, TheUsersPlayerProgramGetsTheFile) {
-  // The player is a small script writing its argument into a file beside it.
+TEST_F(FlashCommands, LoopingMoviesGoOnAndStopsHalt) {
+  // 30 frames at 10 a second; 60 engine frames a second.
+  dir.Write("loop.swf", Zlib(Body(320, 240, 10 << 8, 30, Frames(30, -1))));
+  dir.Write("stop.swf", Zlib(Body(320, 240, 10 << 8, 30, Frames(30, 5))));
+  ASSERT_EQ(Run("flash file: \"loop.swf\", start: 1\nwait frames: 230\n"  // 3.8 s: the second pass
+                "flash_info playing, result: v[0]\nflash_info frame, result: v[1]\n"
+                "flash file: \"stop.swf\", start: 1\nwait frames: 12\n"
+                "flash_info playing, result: v[2]\nwait frames: 60\n"
+                "flash_info playing, result: v[3]\nflash_info frame, result: v[4]\n",
+                320),
+            3);
+  EXPECT_EQ(V(0), 1);
+  EXPECT_GE(V(1), 7);
+  EXPECT_LE(V(1), 8);
+  EXPECT_EQ(V(2), 1);
+  EXPECT_EQ(V(3), 0);
+  EXPECT_EQ(V(4), 5);
+}
+
+TEST_F(FlashCommands, TheMissingVariableIsSaidOncePerMovieWithoutABox) {
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(Run("flash file: \"anim.swf\", start: 1\n"
+                "repeat 5 {\n  flash_info variable, result: v[0]\n  wait frames: 1\n}\n"
+                "flash start: 1\n"
+                "repeat 5 {\n  flash_info variable, result: v[1]\n  wait frames: 1\n}\n",
+                20),
+            3);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(V(0), 0);
+  EXPECT_EQ(V(1), 0);
+  EXPECT_TRUE(host.dialogs().shown_boxes().empty());
+  size_t said = 0;
+  for (size_t at = err.find("variable veltan cannot be read"); at != std::string::npos;
+       at = err.find("variable veltan cannot be read", at + 1))
+    ++said;
+  EXPECT_EQ(said, 2u) << err;
+}
+
+// The processes whose command line holds `text` (from Linux's /proc).
+int ProcessesNaming(const std::string& text) {
+  int n = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator("/proc", ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    std::ifstream in(it->path() / "cmdline", std::ios::binary);
+    const std::string cmd((std::istreambuf_iterator<char>(in)), {});
+    if (cmd.find(text) != std::string::npos) ++n;
+  }
+  return n;
+}
+
+// A player that writes the file it was given beside itself and then runs until it is ended.
+std::string WritePlayer(TestFolder& folder) {
+  folder.Write("player.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + folder.path() +
+                                "got.txt'\nexec tail -f \"$1\" > /dev/null\n");
+  std::filesystem::permissions(folder.path() + "player.sh", std::filesystem::perms::owner_all);
+  return folder.path() + "player.sh";
+}
+
+TEST_F(FlashCommands, ThePlayerProgramGetsTheFileAndEndsWithTheMovie) {
+  TestFolder folder;
+  const std::string player = WritePlayer(folder);
+  folder.Write("a.swf", "movie a");
+  folder.Write("b.swf", "movie b");
+  FlashState f;
+  StartFlashPlayer(f, player, folder.path() + "a.swf");
+  // The player runs on its own; give it a few seconds at most to write its answer.
+  for (int i = 0; i < 500 && !std::filesystem::exists(folder.path() + "got.txt"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(folder.path() + "got.txt");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), folder.path() + "a.swf");
+  StartFlashPlayer(f, player, folder.path() + "b.swf");
+  EXPECT_EQ(ProcessesNaming(folder.path() + "a.swf"), 0) << "the next movie's player replaces it";
+  EXPECT_EQ(ProcessesNaming(folder.path() + "b.swf"), 1);
+  EndFlashPlayer(f);
+  EXPECT_EQ(ProcessesNaming(folder.path() + "b.swf"), 0);
+}
+
+TEST_F(FlashCommands, NoPlayerOutlivesItsMovieOrTheEngine) {
   TestFolder config;
-  const std::string marker = config.path() + "got.txt";
-  config.Write("player.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + marker + "'\n");
-  std::filesystem::permissions(config.path() + "player.sh", std::filesystem::perms::owner_all);
-  config.Write("veltan/flash-player.txt", config.path() + "player.sh\n");
+  config.Write("veltan/flash-player.txt", WritePlayer(config) + "\n");
   const char* old = std::getenv("XDG_CONFIG_HOME");
   const std::string saved = old ? old : "";
   setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-  ASSERT_EQ(Run("flash file: \"anim.swf\", start: 1\n"), 3);
+  // Started, started again, closed, started: the last is ended when the engine ends.
+  ASSERT_EQ(Run("flash file: \"anim.swf\", start: 1\nflash start: 1\nflash_close\n"
+                "flash file: \"anim.swf\", start: 1\n"),
+            3);
   if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   else unsetenv("XDG_CONFIG_HOME");
-  // The player runs on its own; give it a few seconds at most to write its answer.
-  for (int i = 0; i < 500 && !std::filesystem::exists(marker); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::ifstream in(marker);
-  std::string got((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(std::filesystem::path(got).filename(), "anim.swf");
+  EXPECT_EQ(ProcessesNaming(dir.path()), 0);
 }
 
 }  // namespace

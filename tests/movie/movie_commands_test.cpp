@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/engine.h"
@@ -72,7 +73,7 @@ TEST_F(MovieCommands, InfoReadsTheStateWithOperatorsDefaultsAndStop) {
   EXPECT_EQ(V(7), 7);
   EXPECT_EQ(V(8), 320) << "the logical screen";
   EXPECT_EQ(V(9), 240);
-  EXPECT_EQ(V(10), 0) << "naming a file stops the movie that played";
+  EXPECT_EQ(V(10), 0) << "naming a file clears playing";
   EXPECT_EQ(V(11), 0);
   EXPECT_EQ(V(12), 256) << "a stop resets the volume";
   EXPECT_FALSE(engine->present.movie_playing);
@@ -156,6 +157,34 @@ TEST_F(MovieCommands, ScreenshotDuringPlaybackShowsTheMoviePicture) {
   EXPECT_NEAR(int(c >> 8 & 255), 0x50, 6);
   EXPECT_NEAR(int(c & 255), 0xC0, 6);
   EXPECT_EQ(px[size_t(10) * 320 + 10] & 0xFFFFFF, 0u) << "outside the movie's rectangle";
+}
+
+// The colour at the centre of a screenshot, 0xRRGGBB.
+uint32_t CentreOf(const std::string& shot) {
+  int w = 0, h = 0;
+  const std::vector<uint32_t> px = ReadPng(shot, w, h);
+  return px.empty() ? 0xFFFFFFFFu : px[size_t(h / 2) * size_t(w) + size_t(w / 2)] & 0xFFFFFF;
+}
+
+bool Near(uint32_t got, uint32_t want) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(int(got >> shift & 255) - int(want >> shift & 255)) > 8) return false;
+  return true;
+}
+
+TEST_F(MovieCommands, ANewNameWaitsForTheNextStart) {
+  const MovieFormat& mpeg = Format("mpeg1");
+  ASSERT_TRUE(Place(MovieFiles::Get().Make(mpeg, 64, 48, false, 50, "color=c=0xC02020"), "red.mpg"));
+  ASSERT_TRUE(Place(MovieFiles::Get().Make(mpeg, 64, 48, false, 50, "color=c=0x2050C0"), "blue.mpg"));
+  const std::string during = dir.path() + "during.png", after = dir.path() + "after.png";
+  extra_args = {"--screenshot", "12:" + during, "--screenshot", "30:" + after};
+  ASSERT_EQ(Run("movie_play file: \"red.mpg\", action: 1\nwait frames: 3\n"
+                "movie_play file: \"blue.mpg\"\nwait frames: 15\nmovie_play action: 1\n",
+                32),
+            3);
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_TRUE(Near(CentreOf(during), 0xC02020)) << std::hex << CentreOf(during) << ": the red movie goes on";
+  EXPECT_TRUE(Near(CentreOf(after), 0x2050C0)) << std::hex << CentreOf(after) << ": the next start plays the new name";
 }
 
 // The root mean square of the captured samples from `from` seconds on, over `seconds`.

@@ -134,6 +134,17 @@ TEST(PlatformProcess, ChildrenStartEndAndCanBeStopped) {
   EXPECT_FALSE(slow.HasExited());
   slow.Terminate();
   EXPECT_TRUE(slow.HasExited());
+  // One that ignores the request to end is killed rather than waited for.
+  ChildProcess deaf;
+  ASSERT_TRUE(deaf.Start("/bin/sh", {"-c", "trap '' TERM; exec sleep 60"}, ""));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // until the trap is set
+  deaf.Terminate();
+  EXPECT_TRUE(deaf.HasExited());
+  // A bare name is found in PATH when asked.
+  ChildProcess searched;
+  searched.SetSearchPath(true);
+  ASSERT_TRUE(searched.Start("true", {}, ""));
+  searched.Terminate();
 }
 
 TEST(HeadlessHost, MessageBoxesAreKeptOnlyWhenAsked) {

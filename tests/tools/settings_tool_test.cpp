@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "display/scaling.h"
 #include "support/compiled_game.h"
 #include "toolchain_fixture.h"
 
@@ -58,7 +59,6 @@ TEST_F(SettingsTool, SetWritesTheFileTheEngineReads) {
   EXPECT_EQ(c.gpu_rendering, 0);
   EXPECT_EQ(c.smooth_scaling, 0);
   EXPECT_EQ(c.keep_desktop_mode, 1);
-  EXPECT_EQ(c.fullscreen_scaling, 0);  // file value 3: fit inside keeping the aspect ratio
   EXPECT_EQ(c.movie_player, 0);
   EXPECT_EQ(c.core_use, 1);
   EXPECT_EQ(c.allow_sse2, 0);
@@ -67,6 +67,34 @@ TEST_F(SettingsTool, SetWritesTheFileTheEngineReads) {
   EXPECT_EQ(status, 0);
   EXPECT_NE(shown.find("render_mode = 3  (processor, nearest"), std::string::npos) << shown;
   EXPECT_NE(shown.find("processor_threads = 1"), std::string::npos) << shown;
+}
+
+// Each full-screen scaling choice is named after what the engine then does with the picture:
+// a 640 x 480 game on a 1920 x 1080 screen.
+TEST_F(SettingsTool, ScalingChoicesNameWhatTheEngineDoes) {
+  project = "screen = 640 x 480\n";
+  struct Case {
+    int value;
+    const char* label;
+    int32_t width, height;
+  } cases[] = {
+      {0, "(fit, keep aspect;", 1440, 1080},
+      {1, "(fill, keep aspect (edges cut);", 1920, 1440},
+      {2, "(stretch;", 1920, 1080},
+      {3, "(no scaling;", 640, 480},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    int status = -1;
+    ASSERT_EQ((Run("--set fullscreen_scaling=" + std::to_string(c.value), &status), status), 0);
+    const std::string shown = Run("--show", &status);
+    EXPECT_NE(shown.find("fullscreen_scaling = " + std::to_string(c.value) + "  " + c.label), std::string::npos)
+        << shown;
+    ASSERT_EQ(RunProgram("", ""), 3) << engine->errors.last_text;
+    const ScaledSize s = ScaledSizeFor(640, 480, 1920, 1080, engine->config.fullscreen_scaling, false, 0, 0);
+    EXPECT_EQ(s.width, c.width);
+    EXPECT_EQ(s.height, c.height);
+  }
 }
 
 TEST_F(SettingsTool, RefusesBadInputAndKeepsTheFile) {

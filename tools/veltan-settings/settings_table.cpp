@@ -24,7 +24,7 @@ const std::vector<Setting>& SettingTable() {
        {{0, "GPU, bicubic"}, {1, "GPU, sharp bilinear"}, {2, "processor, bilinear"}, {3, "processor, nearest"}}},
       {"fullscreen_mode", "Full screen", 6, {{0, "switch the display mode"}, {1, "keep the desktop mode"}}},
       {"fullscreen_scaling", "Full-screen scaling", 7,
-       {{0, "fill, keep aspect (edges cut)"}, {1, "stretch"}, {2, "no scaling"}, {3, "fit, keep aspect"}}},
+       {{0, "fit, keep aspect"}, {1, "fill, keep aspect (edges cut)"}, {2, "stretch"}, {3, "no scaling"}}},
       {"movie_player", "Movie player", 0, {{0, "basic"}, {1, "standard"}}},
       {"processor_threads", "Rendering threads", 4, {{1, "1"}, {2, "2"}}, ThreadsToWord, ThreadsFromWord},
       {"allow_sse", "Vector kernels (SSE)", 2, {{0, "off"}, {1, "on"}}},

@@ -38,7 +38,8 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
   if (!error_output_.empty())
     posix_spawn_file_actions_addopen(&actions, 2, error_output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  int rc = search_path_ ? posix_spawnp(&pid, path.c_str(), &actions, nullptr, argv.data(), environ)
+                        : posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return false;
   id_ = long(pid);
@@ -56,8 +57,12 @@ bool ChildProcess::HasExited() {
 }
 
 void ChildProcess::Terminate() {
-  if (id_ < 0 || exited_) return;
+  if (id_ < 0 || HasExited()) return;
   ::kill(pid_t(id_), SIGTERM);
+  // A program that ignores the request must not hold up the engine.
+  for (int i = 0; i < 100 && !HasExited(); ++i) ::usleep(10000);
+  if (HasExited()) return;
+  ::kill(pid_t(id_), SIGKILL);
   ::waitpid(pid_t(id_), nullptr, 0);
   exited_ = true;
 }
