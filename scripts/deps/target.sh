@@ -11,11 +11,16 @@ target_setup() {
         || die "toolchain" "$MINGW-gcc-posix missing (scripts/setup installs g++-mingw-w64-x86-64-posix)"
       TOOLCHAIN="$ROOT/cmake/toolchains/mingw-w64-x86_64.cmake"
       CC="$MINGW-gcc-posix" AR="$MINGW-ar" RANLIB="$MINGW-ranlib" NM="$MINGW-nm"
+      CMAKE_TARGET_ARGS=()
       ;;
     web)
       command -v emcc >/dev/null || die "toolchain" "emcc missing (scripts/setup installs emscripten)"
       TOOLCHAIN=$(dirname "$(readlink -f "$(command -v emcc)")")/cmake/Modules/Platform/Emscripten.cmake
       CC=emcc AR=emar RANLIB=emranlib NM=emnm
+      # This Emscripten's output loads its .wasm with fetch() when node has it, which fails for
+      # a file path: configure checks that run programs (type sizes) need node without it.
+      NODE_RUN=(node --no-experimental-fetch)
+      CMAKE_TARGET_ARGS=("-DCMAKE_CROSSCOMPILING_EMULATOR=$(IFS=';'; echo "${NODE_RUN[*]}")")
       ;;
   esac
   [ -f "$TOOLCHAIN" ] || die "toolchain" "no CMake toolchain file $TOOLCHAIN"
@@ -30,7 +35,7 @@ cmake_build() {
     -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
     -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF \
-    -DCMAKE_POLICY_DEFAULT_CMP0074=NEW "$@"
+    -DCMAKE_POLICY_DEFAULT_CMP0074=NEW "${CMAKE_TARGET_ARGS[@]}" "$@"
   step build cmake --build "$BUILD_DIR" -j "$JOBS"
   step install cmake --install "$BUILD_DIR"
 }
