@@ -2,15 +2,16 @@
 # scripts/build-deps): the deb-src list, its index, and the unpacked sources in the cache.
 # The system's apt configuration is read, never changed.
 
-# mirror_for SUITE: the first URI the machine's apt configuration uses for SUITE (deb lines).
+# mirror_for SUITE: the first URI the machine's apt configuration (${APT_ETC:-/etc/apt}) uses for
+# SUITE in its deb lines, one-line or deb822.
 mirror_for() {
-  local suite=$1 f
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+  local suite=$1 etc=${APT_ETC:-/etc/apt} f
+  for f in "$etc/sources.list" "$etc"/sources.list.d/*.list; do
     [ -f "$f" ] || continue
     awk -v s="$suite" '$1 == "deb" { i = 2; if ($2 ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
                                      if ($(i + 1) == s) { print $i; exit } }' "$f"
   done
-  for f in /etc/apt/sources.list.d/*.sources; do
+  for f in "$etc"/sources.list.d/*.sources; do
     [ -f "$f" ] || continue
     awk -v s="$suite" '
       function flush() { if (types ~ /(^| )deb( |$)/ && enabled != "no" && (" " suites " ") ~ (" " s " ")) { split(uris, u, " "); print u[1]; found = 1 }
