@@ -20,6 +20,9 @@ target_setup() {
       # This Emscripten's output loads its .wasm with fetch() when node has it, which fails for
       # a file path: configure checks that run programs (type sizes) need node without it.
       NODE_RUN=(node --no-experimental-fetch)
+      # emcc's optimiser needs Debian's node modules (node-acorn), which a node not from Debian
+      # does not look for.
+      export NODE_PATH="/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}"
       CMAKE_TARGET_ARGS=("-DCMAKE_CROSSCOMPILING_EMULATOR=$(IFS=';'; echo "${NODE_RUN[*]}")")
       ;;
   esac
