@@ -33,4 +33,8 @@ build() {
     --enable-decoder="$FFMPEG_VIDEO,$FFMPEG_AUDIO"
   step build make -j "$JOBS"
   step install make install
+  if [ "$TARGET" = windows ]; then
+    # The posix-threads toolchain's runtime, which avutil imports: shipped beside the DLLs.
+    step runtime cp "/usr/$MINGW/lib/libwinpthread-1.dll" "$PREFIX/bin/"
+  fi
 }
