@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "core/engine.h"
@@ -354,6 +355,16 @@ std::string WritePlayer(TestFolder& folder) {
   return folder.path() + "player.sh";
 }
 
+// Polls `done` for a few seconds at most: a started player runs on its own, and between the fork
+// and its exec its command line is still ours.
+bool Eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 500; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
 TEST_F(FlashCommands, ThePlayerProgramGetsTheFileAndEndsWithTheMovie) {
   TestFolder folder;
   const std::string player = WritePlayer(folder);
@@ -361,14 +372,15 @@ TEST_F(FlashCommands, ThePlayerProgramGetsTheFileAndEndsWithTheMovie) {
   folder.Write("b.swf", "movie b");
   FlashState f;
   StartFlashPlayer(f, player, folder.path() + "a.swf");
-  // The player runs on its own; give it a few seconds at most to write its answer.
-  for (int i = 0; i < 500 && !std::filesystem::exists(folder.path() + "got.txt"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::ifstream in(folder.path() + "got.txt");
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), folder.path() + "a.swf");
+  const auto got = [&] {
+    std::ifstream in(folder.path() + "got.txt");
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  EXPECT_TRUE(Eventually([&] { return !got().empty(); }));
+  EXPECT_EQ(got(), folder.path() + "a.swf");
   StartFlashPlayer(f, player, folder.path() + "b.swf");
   EXPECT_EQ(ProcessesNaming(folder.path() + "a.swf"), 0) << "the next movie's player replaces it";
-  EXPECT_EQ(ProcessesNaming(folder.path() + "b.swf"), 1);
+  EXPECT_TRUE(Eventually([&] { return ProcessesNaming(folder.path() + "b.swf") == 1; }));
   EndFlashPlayer(f);
   EXPECT_EQ(ProcessesNaming(folder.path() + "b.swf"), 0);
 }
