@@ -13,15 +13,31 @@
 namespace vt {
 namespace {
 
-void Inflate(const uint8_t* in, size_t size, std::vector<uint8_t>& out) {
+// The output grows as the decoder fills it, up to `limit`: a header may declare a length far
+// beyond what the data holds, and room is only paid for when bytes arrive to fill it.
+constexpr size_t kFirstRoom = 64 * 1024;
+
+// Makes room for more output once the decoder has filled what there is; false at the limit.
+template <typename Stream, typename Byte>
+bool GrowOutput(std::vector<uint8_t>& out, size_t limit, Stream& s, Byte*& next_out) {
+  const size_t used = out.size() - size_t(s.avail_out);
+  if (used >= limit) return false;
+  out.resize(std::min(limit, std::max(kFirstRoom, used * 2)));
+  next_out = reinterpret_cast<Byte*>(out.data() + used);
+  s.avail_out = decltype(s.avail_out)(out.size() - used);
+  return true;
+}
+
+void Inflate(const uint8_t* in, size_t size, size_t limit, std::vector<uint8_t>& out) {
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return;
   z.next_in = const_cast<Bytef*>(in);
   z.avail_in = uInt(std::min<size_t>(size, 1u << 30));
-  z.next_out = out.data();
-  z.avail_out = uInt(out.size());
-  while (z.avail_out > 0) {
-    if (inflate(&z, Z_SYNC_FLUSH) != Z_OK) break;  // the end, damage, or no more input
+  bool more = true;
+  while (more && GrowOutput(out, limit, z, z.next_out)) {
+    while (more && z.avail_out > 0) {
+      more = inflate(&z, Z_SYNC_FLUSH) == Z_OK;  // not at the end, damage, or no more input
+    }
   }
   out.resize(out.size() - z.avail_out);
   inflateEnd(&z);
@@ -29,9 +45,7 @@ void Inflate(const uint8_t* in, size_t size, std::vector<uint8_t>& out) {
 
 // Bytes 8-11 hold the compressed size, 12-16 the coder's properties, then the data. The classic
 // decoder wants properties, an 8-byte size (all ones: unknown) and the data.
-void Unlzma(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
-  const size_t limit = out.size();
-  out.clear();
+void Unlzma(const uint8_t* data, size_t size, size_t limit, std::vector<uint8_t>& out) {
   if (size < 17) return;
   uint8_t head[13];
   std::memcpy(head, data + 12, 5);
@@ -43,21 +57,23 @@ void Unlzma(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
   std::memset(head + 5, 0xFF, 8);
   lzma_stream s = LZMA_STREAM_INIT;
   if (lzma_alone_decoder(&s, uint64_t(dictionary) + (16u << 20)) != LZMA_OK) return;
-  out.resize(limit);
-  s.next_out = out.data();
-  s.avail_out = out.size();
   s.next_in = head;
   s.avail_in = sizeof head;
-  lzma_ret rc = lzma_code(&s, LZMA_RUN);
-  if (rc == LZMA_OK && s.avail_out > 0) {
-    s.next_in = data + 17;
-    s.avail_in = size - 17;
-    while (s.avail_out > 0 && s.avail_in > 0) {
+  bool fed = false;
+  while (GrowOutput(out, limit, s, s.next_out)) {
+    lzma_ret rc = LZMA_OK;
+    while (rc == LZMA_OK && s.avail_out > 0) {
+      if (s.avail_in == 0) {
+        if (fed) break;
+        s.next_in = data + 17;  // the coder's header is taken; the data follows
+        s.avail_in = size - 17;
+        fed = true;
+      }
       rc = lzma_code(&s, LZMA_RUN);
-      if (rc != LZMA_OK) break;
     }
+    if (rc != LZMA_OK || s.avail_out > 0) break;  // the end, damage, or no more input
   }
-  out.resize(limit - s.avail_out);
+  out.resize(out.size() - s.avail_out);
   lzma_end(&s);
 }
 
@@ -75,12 +91,10 @@ std::vector<uint8_t> ReadFlashBody(const uint8_t* file, size_t size, size_t limi
       out.assign(file + 8, file + 8 + std::min(size - 8, limit));
       break;
     case 'C':
-      out.resize(limit);
-      Inflate(file + 8, size - 8, out);
+      Inflate(file + 8, size - 8, limit, out);
       break;
     case 'Z':
-      out.resize(limit);
-      Unlzma(file, size, out);
+      Unlzma(file, size, limit, out);
       break;
     default: break;
   }
