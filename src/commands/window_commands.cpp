@@ -188,8 +188,8 @@ int WindowCommand(Engine& e) {
   if (root) SetWindowRoot(e, index, root);
   if (ArgGiven(e, kMenu)) {
     r.menu_path = std::string(ArgText(e, kMenu));
-    // The engine draws one menu bar, over the main window's picture.
-    if (index == 0) SetMenuBar(e, r.menu_path);
+    SetMenuBar(e, index, r.menu_path);
+    if (index != 0) ResizeSubWindow(e, index, w.logical_width, w.logical_height);
   }
   if (ArgGiven(e, kShape)) {
     if (!shape) {

@@ -25,8 +25,9 @@ struct WindowRecord {
   uint8_t maximise_box = 1;
   uint8_t minimised = 0;
   int32_t flash_count = 0, flash_interval_ms = 0;
-  int32_t cursor_x = 0, cursor_y = 0;  // sub-windows: last cursor position in client pixels
+  int32_t cursor_x = 0, cursor_y = 0;  // sub-windows: last cursor position on the picture
   uint8_t cursor_inside = 0;
+  int32_t menu_bar_rows = 0;     // sub-windows: the menu bar's rows above the picture
 };
 
 // The cursor the script chose with MOUSE_CURSOR.

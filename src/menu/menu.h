@@ -1,6 +1,7 @@
 // The menus' entry points: the menu-definition tree scripts edit, the menus built from it,
-// the window's menu bar (above the picture in a window) and pop-up menus drawn by the engine,
-// never into the picture itself, and their keyboard and mouse navigation. A chosen item's id becomes the last menu command.
+// each window's menu bar (above its picture; over the main picture's top in full screen) and
+// pop-up menus drawn by the engine, never into the picture itself, and their keyboard and mouse
+// navigation. A chosen item's id becomes the last menu command.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -31,9 +32,12 @@ void DeleteMenuNode(Engine& e, MenuNode* node);
 // needed (`out` is then empty). `wrapped` counts the one-item bar a pop-up hangs from.
 bool BuildMenuSet(const MenuNode* node, MenuSet& out, bool wrapped);
 
-// ---- The window's menu bar and pop-ups.
-// Rebuilds the menu bar from the node at `path` (script form; "" removes the bar).
-void SetMenuBar(Engine& e, std::string_view path);
+// ---- The windows' menu bars and pop-ups.
+// Rebuilds window `window`'s menu bar from the node at `path` (script form; "" removes the bar).
+// The main window grows by the bar; a sub-window's caller resizes it by MenuBarRows.
+void SetMenuBar(Engine& e, int window, std::string_view path);
+// The rows window `window`'s bar adds above its picture (0 without a bar).
+int32_t MenuBarRows(const Engine& e, int window);
 // Builds the pop-up set from the node at `path` (script form); it opens on the next frame at
 // the cursor. A path that names no node does nothing.
 void RequestPopupMenu(Engine& e, std::string_view path, int set);
@@ -43,12 +47,12 @@ void CloseMenus(Engine& e);
 // ---- Events and frames.
 // Lets the menus see a window event first. True when they took it: it must not reach the game.
 bool MenuTakesEvent(Engine& e, const HostEvent& ev);
-// Makes presentation show the main window with its menus (once, with the main window).
+// Makes presentation show each window with its menus (once, with the main window).
 void InstallMenuFrame(Engine& e);
-// Before composition: opens a pending pop-up and decides whether the bar shows this frame.
+// Before composition: opens a pending pop-up and decides which bars show this frame.
 void PrepareMenuOverlay(Engine& e);
-// After composition: brings the menu frame (the picture with the menus, which presentation
-// shows in its place) up to date, redrawing only the rows that changed.
+// After composition: brings each window's menu frame (the picture with the menus, which
+// presentation shows in its place) up to date, redrawing only the rows that changed.
 void DrawMenuOverlay(Engine& e);
 
 // ---- Pieces exposed for tests.
@@ -59,11 +63,11 @@ std::string MenuShortcut(std::string_view caption);
 inline constexpr int32_t kMenuBarHeight = 20;
 // Where the bar's titles go on a picture `width` wide.
 std::vector<MenuRect> LayOutMenuBar(Engine& e, const BuiltMenu& bar, int32_t width);
-// The bar's top row in the picture's coordinates: above the picture in a window (negative),
-// over its top rows in full screen.
-int32_t MenuBarTop(const Engine& e);
-// Draws the bar at the top of `target` and the open panels `rows_above` rows lower than their
-// place on the picture.
-void DrawMenus(Engine& e, PixelTarget target, int32_t rows_above);
+// A window's bar's top row in its picture's coordinates: above the picture in a window
+// (negative), over its top rows in full screen.
+int32_t MenuBarTop(const Engine& e, int window);
+// Draws window `window`'s bar at the top of `target` and the open panels shown in that window
+// `rows_above` rows lower than their place on the picture.
+void DrawMenus(Engine& e, int window, PixelTarget target, int32_t rows_above);
 
 }  // namespace vt

@@ -68,12 +68,13 @@ void DrawPanel(Engine& e, PixelTarget t, const BuiltMenu& m, const OpenPanel& p,
 
 }  // namespace
 
-void DrawMenus(Engine& e, PixelTarget t, int32_t rows_above) {
+void DrawMenus(Engine& e, int window, PixelTarget t, int32_t rows_above) {
   StartFonts(e);
-  MenuState& m = e.menus;
+  const MenuState& m = e.menus;
   const MenuTracking& tr = m.tracking;
-  const MenuSet& bar_set = m.sets[kMenuBarSet];
-  if (m.bar_visible && !bar_set.menus.empty()) {
+  const MenuSet& bar_set = m.windows[window].bar;
+  const bool bar_tracked = tr.active && tr.on_bar && tr.window == window;
+  if (m.windows[window].bar_visible && !bar_set.menus.empty()) {
     const BuiltMenu& bar = bar_set.menus[0];
     Fill(t, {0, 0, t.width, kMenuBarHeight}, kBarFace);
     Fill(t, {0, kMenuBarHeight - 1, t.width, 1}, kFrame);
@@ -82,14 +83,14 @@ void DrawMenus(Engine& e, PixelTarget t, int32_t rows_above) {
     for (size_t i = 0; i < titles.size(); ++i) {
       const BuiltMenuItem& it = bar.items[i];
       if (it.separator) continue;
-      const bool lit = tr.active && tr.on_bar && int32_t(i) == tr.bar_highlight;
+      const bool lit = bar_tracked && int32_t(i) == tr.bar_highlight;
       if (lit) Fill(t, titles[i], kHighlight);
       const int32_t ink = !it.enabled ? kGrey : lit ? kHighlightInk : kInk;
       Text(e, t, MenuLabel(it.caption), ink, titles[i].x + kMenuBarPadding, pad, titles[i].x + titles[i].width);
     }
   }
-  if (!tr.active) return;
-  for (const OpenPanel& p : tr.panels) DrawPanel(e, t, m.sets[tr.set].menus[size_t(p.menu)], p, rows_above);
+  if (!tr.active || tr.window != window) return;
+  for (const OpenPanel& p : tr.panels) DrawPanel(e, t, TrackedSet(e).menus[size_t(p.menu)], p, rows_above);
 }
 
 }  // namespace vt

@@ -11,14 +11,27 @@
 
 namespace vt {
 
-MenuScreen MenuScreenSize(Engine& e) {
-  const ScreenImage img = ScreenBuffer(e, 0);
+MenuScreen MenuScreenSize(Engine& e, int window) {
+  const ScreenImage img = ScreenBuffer(e, window);
   if (img.pixels) return {img.width, img.height};
-  const WindowState& w = e.windows.windows[0];
+  const WindowState& w = e.windows.windows[window];
   return {std::max(w.logical_width, 1), std::max(w.logical_height, 1)};
 }
 
-const MenuSet& TrackedSet(Engine& e) { return e.menus.sets[e.menus.tracking.set]; }
+MenuSet& MenuSetOf(Engine& e, int set, int window) {
+  switch (set) {
+    case kPopupMenuSet: return e.menus.popup;
+    case kTrayMenuSet: return e.menus.tray;
+    default: return e.menus.windows[window].bar;
+  }
+}
+
+const MenuSet& TrackedSet(Engine& e) { return MenuSetOf(e, e.menus.tracking.set, e.menus.tracking.window); }
+
+bool BarExists(const Engine& e, int window) {
+  const MenuSet& bar = e.menus.windows[window].bar;
+  return !bar.menus.empty() && !bar.menus[0].items.empty();
+}
 
 int32_t MenuTextWidth(Engine& e, std::string_view text) {
   StartFonts(e);
@@ -56,7 +69,7 @@ MenuRect MenuItemRect(const BuiltMenu& m, const MenuRect& box, int32_t index) {
 }
 
 OpenPanel PlaceMenuPanel(Engine& e, int32_t menu, int32_t x, int32_t y, int32_t flip_x) {
-  const MenuScreen s = MenuScreenSize(e);
+  const MenuScreen s = MenuScreenSize(e, e.menus.tracking.window);
   OpenPanel p;
   p.menu = menu;
   p.box = MenuPanelSize(e, TrackedSet(e).menus[size_t(menu)]);
@@ -78,7 +91,13 @@ std::vector<MenuRect> LayOutMenuBar(Engine& e, const BuiltMenu& bar, int32_t wid
   return out;
 }
 
-int32_t MenuBarTop(const Engine& e) { return MainClientArea(e).full_screen ? 0 : -kMenuBarHeight; }
+int32_t MenuBarTop(const Engine& e, int window) {
+  return window == 0 && MainClientArea(e).full_screen ? 0 : -kMenuBarHeight;
+}
+
+int32_t MenuBarRows(const Engine& e, int window) {
+  return BarExists(e, window) && MenuBarTop(e, window) < 0 ? kMenuBarHeight : 0;
+}
 
 std::string MenuLabel(std::string_view caption) {
   std::string out;

@@ -17,13 +17,17 @@ inline constexpr int32_t kMenuArrowColumn = 18;
 inline constexpr int32_t kMenuShortcutGap = 16;
 inline constexpr int32_t kMenuBarPadding = 8;  // either side of a bar title
 
-// The picture the menus are drawn on: the main window's logical screen.
+// The picture a window's menus are drawn on: its logical screen.
 struct MenuScreen {
   int32_t width = 0, height = 0;
 };
-MenuScreen MenuScreenSize(Engine& e);
+MenuScreen MenuScreenSize(Engine& e, int window);
+// A set of menus: a window's bar, the pop-up's or the tray's.
+MenuSet& MenuSetOf(Engine& e, int set, int window);
 // The set being navigated.
 const MenuSet& TrackedSet(Engine& e);
+// Whether window `window` has a bar with something in it.
+bool BarExists(const Engine& e, int window);
 int32_t MenuTextWidth(Engine& e, std::string_view cp932);
 int32_t MenuItemHeight(const BuiltMenuItem& item);
 // A panel's size for menu `m` (x and y 0).
@@ -31,7 +35,7 @@ MenuRect MenuPanelSize(Engine& e, const BuiltMenu& m);
 // The rectangle of item `index` of a panel whose box is `box`.
 MenuRect MenuItemRect(const BuiltMenu& m, const MenuRect& box, int32_t index);
 // A panel for menu `menu` of the tracked set with its top-left at (x, y), kept inside the
-// picture: when it does not fit on the right it goes left of `flip_x` instead.
+// tracked window's picture: when it does not fit on the right it goes left of `flip_x` instead.
 OpenPanel PlaceMenuPanel(Engine& e, int32_t menu, int32_t x, int32_t y, int32_t flip_x);
 
 }  // namespace vt

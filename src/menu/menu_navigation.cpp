@@ -17,10 +17,8 @@ constexpr int kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight = 0x27, kKeyDown = 0x28,
 
 const BuiltMenu& MenuOf(Engine& e, int32_t menu) { return TrackedSet(e).menus[size_t(menu)]; }
 
-bool BarExists(Engine& e) {
-  const MenuSet& bar = e.menus.sets[kMenuBarSet];
-  return !bar.menus.empty() && !bar.menus[0].items.empty();
-}
+// The bar of the window whose menus are tracked.
+const BuiltMenu& TrackedBar(Engine& e) { return e.menus.windows[e.menus.tracking.window].bar.menus[0]; }
 
 bool Selectable(const BuiltMenuItem& it) { return !it.separator; }
 
@@ -61,24 +59,25 @@ void OpenBarTitle(Engine& e, int32_t title, bool highlight_first) {
   MenuTracking& t = e.menus.tracking;
   t.bar_highlight = title;
   t.panels.clear();
-  const BuiltMenu& bar = e.menus.sets[kMenuBarSet].menus[0];
+  const BuiltMenu& bar = TrackedBar(e);
   if (title < 0 || size_t(title) >= bar.items.size()) return;
   const BuiltMenuItem& it = bar.items[size_t(title)];
   if (it.submenu < 0 || !it.enabled) return;
-  const std::vector<MenuRect> titles = LayOutMenuBar(e, bar, MenuScreenSize(e).width);
+  const std::vector<MenuRect> titles = LayOutMenuBar(e, bar, MenuScreenSize(e, t.window).width);
   // The drop-down hangs from the bar: the picture's top row in a window, below the strip in
   // full screen.
-  const int32_t top = MenuBarTop(e) + kMenuBarHeight;
+  const int32_t top = MenuBarTop(e, t.window) + kMenuBarHeight;
   OpenPanel p = PlaceMenuPanel(e, it.submenu, titles[size_t(title)].x, top, titles[size_t(title)].x);
   if (highlight_first) p.highlighted = NextSelectable(MenuOf(e, it.submenu), -1, 1);
   t.panels.push_back(p);
 }
 
-void StartBar(Engine& e) {
+void StartBar(Engine& e, int window) {
   CloseMenus(e);
   MenuTracking& t = e.menus.tracking;
   t.active = true;
   t.set = kMenuBarSet;
+  t.window = window;
   t.on_bar = true;
 }
 
@@ -87,7 +86,7 @@ void ActivateHighlighted(Engine& e) {
   MenuTracking& t = e.menus.tracking;
   if (t.panels.empty()) {
     if (!t.on_bar || t.bar_highlight < 0) return;
-    const BuiltMenuItem& it = e.menus.sets[kMenuBarSet].menus[0].items[size_t(t.bar_highlight)];
+    const BuiltMenuItem& it = TrackedBar(e).items[size_t(t.bar_highlight)];
     if (it.submenu >= 0) OpenBarTitle(e, t.bar_highlight, true);
     else if (it.enabled && !it.separator) Deliver(e, it.command);
     return;
@@ -102,7 +101,7 @@ void ActivateHighlighted(Engine& e) {
 
 void MoveBarTitle(Engine& e, int step) {
   MenuTracking& t = e.menus.tracking;
-  const BuiltMenu& bar = e.menus.sets[kMenuBarSet].menus[0];
+  const BuiltMenu& bar = TrackedBar(e);
   const bool was_open = !t.panels.empty();
   const int32_t next = NextSelectable(bar, t.bar_highlight, step);
   if (was_open) OpenBarTitle(e, next, true);
@@ -162,10 +161,12 @@ struct Hit {
   bool in_menu = false; // inside some panel or the bar
 };
 
-Hit HitTest(Engine& e, int32_t x, int32_t y) {
+// (x, y) on the picture of window `window`.
+Hit HitTest(Engine& e, int window, int32_t x, int32_t y) {
   MenuTracking& t = e.menus.tracking;
   Hit h;
-  for (int level = int(t.panels.size()) - 1; level >= 0; --level) {
+  const int levels = t.active && t.window == window ? int(t.panels.size()) : 0;
+  for (int level = levels - 1; level >= 0; --level) {
     const OpenPanel& p = t.panels[size_t(level)];
     if (!p.box.Contains(x, y)) continue;
     h.in_menu = true;
@@ -175,12 +176,13 @@ Hit HitTest(Engine& e, int32_t x, int32_t y) {
       if (MenuItemRect(m, p.box, i).Contains(x, y)) h.item = i;
     return h;
   }
-  const int32_t bar_top = MenuBarTop(e);
-  if (e.menus.bar_visible && BarExists(e) && y >= bar_top && y < bar_top + kMenuBarHeight && x >= 0 &&
-      x < MenuScreenSize(e).width) {
+  const int32_t bar_top = MenuBarTop(e, window);
+  const int32_t width = MenuScreenSize(e, window).width;
+  if (e.menus.windows[window].bar_visible && BarExists(e, window) && y >= bar_top && y < bar_top + kMenuBarHeight &&
+      x >= 0 && x < width) {
     h.in_menu = h.on_bar = true;
-    const BuiltMenu& bar = e.menus.sets[kMenuBarSet].menus[0];
-    const std::vector<MenuRect> titles = LayOutMenuBar(e, bar, MenuScreenSize(e).width);
+    const BuiltMenu& bar = e.menus.windows[window].bar.menus[0];
+    const std::vector<MenuRect> titles = LayOutMenuBar(e, bar, width);
     for (int32_t i = 0; size_t(i) < titles.size(); ++i)
       if (titles[size_t(i)].Contains(x, y - bar_top) && !bar.items[size_t(i)].separator) h.item = i;
   }
@@ -203,28 +205,38 @@ void Hover(Engine& e, const Hit& h) {
   }
 }
 
-void LogicalPoint(Engine& e, int32_t cx, int32_t cy, int32_t& x, int32_t& y) {
+// A point of window `window`'s client area on its picture: the main window's is scaled and
+// placed; a sub-window shows its picture unscaled below its bar.
+void LogicalPoint(Engine& e, int window, int32_t cx, int32_t cy, int32_t& x, int32_t& y) {
+  if (window != 0) {
+    x = cx;
+    y = cy - MenuBarRows(e, window);
+    return;
+  }
   const WindowState& w = e.windows.windows[0];
   ClientToLogical(MainPictureArea(e), w.logical_width, w.logical_height, cx, cy, x, y);
 }
-// Button events carry no position: they happen where the cursor last moved to.
-void CursorPoint(Engine& e, int32_t& x, int32_t& y) {
-  LogicalPoint(e, e.input.cursor_client_x, e.input.cursor_client_y, x, y);
+// Where a button event happened. The main window's carry no position: they happen where the
+// cursor last moved to.
+void EventPoint(Engine& e, const HostEvent& ev, int32_t& x, int32_t& y) {
+  if (ev.window != 0) LogicalPoint(e, ev.window, ev.x, ev.y, x, y);
+  else LogicalPoint(e, 0, e.input.cursor_client_x, e.input.cursor_client_y, x, y);
 }
 
 bool PressWhileTracking(Engine& e, const HostEvent& ev) {
   MenuTracking& t = e.menus.tracking;
   int32_t x = 0, y = 0;
-  CursorPoint(e, x, y);
-  const Hit h = HitTest(e, x, y);
+  EventPoint(e, ev, x, y);
+  const Hit h = HitTest(e, ev.window, x, y);
   if (!h.in_menu) {
     CloseMenus(e);  // a press outside closes the menus and goes nowhere else
     return true;
   }
   t.armed = true;
   if (h.on_bar) {
-    if (!t.on_bar) {
-      StartBar(e);
+    if (!t.on_bar || t.window != ev.window) {
+      StartBar(e, ev.window);
+      t.armed = true;
       OpenBarTitle(e, h.item, false);
     } else if (h.item == t.bar_highlight && !t.panels.empty()) {
       CloseMenus(e);  // a second press on an open title closes it
@@ -239,12 +251,12 @@ bool PressWhileTracking(Engine& e, const HostEvent& ev) {
 
 void ReleaseWhileTracking(Engine& e, const HostEvent& ev) {
   MenuTracking& t = e.menus.tracking;
-  if (!t.armed) return;
+  if (!t.armed || ev.window != t.window) return;
   int32_t x = 0, y = 0;
-  CursorPoint(e, x, y);
-  const Hit h = HitTest(e, x, y);
+  EventPoint(e, ev, x, y);
+  const Hit h = HitTest(e, ev.window, x, y);
   if (h.on_bar && h.item >= 0) {
-    const BuiltMenuItem& it = e.menus.sets[kMenuBarSet].menus[0].items[size_t(h.item)];
+    const BuiltMenuItem& it = TrackedBar(e).items[size_t(h.item)];
     if (it.submenu < 0 && it.enabled) Deliver(e, it.command);
     return;
   }
@@ -268,12 +280,14 @@ bool MenuTakesEvent(Engine& e, const HostEvent& ev) {
   if (ev.type == Type::Key && ev.pressed && ev.key != kKeyAlt) m.alt_tap = false;
   if (ev.type == Type::MouseButton && ev.pressed) m.alt_tap = false;
   if (!t.active) {
-    if (ev.type == Type::MouseButton && ev.pressed && m.bar_visible && BarExists(e)) {
+    const bool on_window = ev.window >= 0 && ev.window < kMenuWindows;
+    if (ev.type == Type::MouseButton && ev.pressed && on_window && m.windows[ev.window].bar_visible &&
+        BarExists(e, ev.window)) {
       int32_t x = 0, y = 0;
-      CursorPoint(e, x, y);
-      const Hit h = HitTest(e, x, y);
+      EventPoint(e, ev, x, y);
+      const Hit h = HitTest(e, ev.window, x, y);
       if (!h.on_bar) return false;
-      StartBar(e);
+      StartBar(e, ev.window);
       t.armed = true;
       if (h.item >= 0) OpenBarTitle(e, h.item, false);
       else CloseMenus(e);
@@ -282,20 +296,21 @@ bool MenuTakesEvent(Engine& e, const HostEvent& ev) {
     if (ev.type == Type::Key && ev.key == kKeyAlt) {
       if (ev.pressed) {
         m.alt_tap = true;
-      } else if (m.alt_tap && m.bar_visible && BarExists(e)) {
+      } else if (m.alt_tap && m.windows[0].bar_visible && BarExists(e, 0)) {
         m.alt_tap = false;
-        StartBar(e);
-        t.bar_highlight = NextSelectable(m.sets[kMenuBarSet].menus[0], -1, 1);
+        StartBar(e, 0);
+        t.bar_highlight = NextSelectable(m.windows[0].bar.menus[0], -1, 1);
       }
     }
     return false;
   }
   switch (ev.type) {
     case Type::MouseMove: {
+      if (ev.window != t.window) return false;
       int32_t x = 0, y = 0;
-      LogicalPoint(e, ev.x, ev.y, x, y);
+      LogicalPoint(e, ev.window, ev.x, ev.y, x, y);
       t.armed = true;
-      Hover(e, HitTest(e, x, y));
+      Hover(e, HitTest(e, ev.window, x, y));
       return false;  // the game still follows the cursor
     }
     case Type::MouseButton:

@@ -1,8 +1,9 @@
-// The menus on the main window: the bar (above the picture in a window; in full screen a strip
-// over its top while the cursor is there or the bar is in use) and the open panels. They are
-// never drawn into the screen layer, so screenshots and saved layers hold the game's picture
-// alone: presentation shows the menu frame instead, a copy of the picture with the menus, in
-// which only the rows that changed since the last frame are drawn again.
+// The menus on the windows: each window's bar (above its picture; for the main window in full
+// screen a strip over the picture's top while the cursor is there or the bar is in use) and the
+// open panels. They are never drawn into a screen layer, so screenshots and saved layers hold
+// the game's picture alone: presentation shows the window's menu frame instead, a copy of the
+// picture with the menus, in which only the rows that changed since the last frame are drawn
+// again.
 #include <algorithm>
 #include <cstring>
 
@@ -16,15 +17,11 @@
 namespace vt {
 namespace {
 
-bool BarExists(const Engine& e) {
-  const MenuSet& bar = e.menus.sets[kMenuBarSet];
-  return !bar.menus.empty() && !bar.menus[0].items.empty();
-}
-
 bool FullScreen(const Engine& e) { return MainClientArea(e).full_screen; }
 
-LayerRecord* ScreenRecord(Engine& e) {
-  LayerNode* node = e.windows.windows[0].root_layer;
+LayerRecord* ScreenRecord(Engine& e, int window) {
+  if (e.windows.windows[window].exists != 1) return nullptr;
+  LayerNode* node = e.windows.windows[window].root_layer;
   return node && node->record && node->record->pixels ? node->record : nullptr;
 }
 
@@ -48,38 +45,45 @@ struct RowRange {
 
 // The rows of the menu frame that differ from what it holds: the picture's recomposed rows,
 // the bar when its look changed, the panels that moved, opened, closed or changed highlight.
-RowRange ChangedRows(Engine& e, const LayerRecord& screen) {
-  const MenuState& m = e.menus;
-  const MenuFrame& f = m.frame;
+// What window `window` shows of the menu being navigated: the lit bar title, the open panels.
+int32_t LitTitle(const MenuState& m, int window) {
   const MenuTracking& tr = m.tracking;
+  return tr.active && tr.on_bar && tr.window == window ? tr.bar_highlight : -1;
+}
+const std::vector<OpenPanel>& PanelsShown(const MenuState& m, int window) {
+  static const std::vector<OpenPanel> none;
+  return m.tracking.active && m.tracking.window == window ? m.tracking.panels : none;
+}
+
+RowRange ChangedRows(Engine& e, int window, const LayerRecord& screen) {
+  const WindowMenus& wm = e.menus.windows[window];
+  const MenuFrame& f = wm.frame;
   RowRange rows;
   rows.limit = f.height;
   if (screen.changed) rows.Add(screen.present_top + f.rows_above, screen.present_bottom + 1 + f.rows_above);
-  const int32_t lit = tr.active && tr.on_bar ? tr.bar_highlight : -1;
-  if (f.bar_drawn != m.bar_visible || f.bar_lit != lit || f.bar_generation != m.bar_generation)
+  if (f.bar_drawn != wm.bar_visible || f.bar_lit != LitTitle(e.menus, window) || f.bar_generation != wm.bar_generation)
     rows.Add(0, kMenuBarHeight);
-  const std::vector<OpenPanel> none;
-  const std::vector<OpenPanel>& panels = tr.active ? tr.panels : none;
-  if (f.panels != panels || f.tracked_set != tr.set)
+  const std::vector<OpenPanel>& panels = PanelsShown(e.menus, window);
+  if (f.panels != panels || (!panels.empty() && f.tracked_set != e.menus.tracking.set))
     for (const std::vector<OpenPanel>* list : {&f.panels, &panels})
       for (const OpenPanel& p : *list) rows.Add(p.box.y + f.rows_above, p.box.y + p.box.height + f.rows_above);
   return rows;
 }
 
-void RememberDrawn(MenuState& m) {
-  MenuFrame& f = m.frame;
-  const MenuTracking& tr = m.tracking;
-  f.bar_drawn = m.bar_visible;
-  f.bar_lit = tr.active && tr.on_bar ? tr.bar_highlight : -1;
-  f.bar_generation = m.bar_generation;
-  f.panels = tr.active ? tr.panels : std::vector<OpenPanel>{};
-  f.tracked_set = tr.set;
+void RememberDrawn(MenuState& m, int window) {
+  WindowMenus& wm = m.windows[window];
+  MenuFrame& f = wm.frame;
+  f.bar_drawn = wm.bar_visible;
+  f.bar_lit = LitTitle(m, window);
+  f.bar_generation = wm.bar_generation;
+  f.panels = PanelsShown(m, window);
+  f.tracked_set = m.tracking.set;
 }
 
-// The presented frame of the main window while the menus are shown.
+// The presented frame of a window while its menus are shown.
 void ShowMenuFrame(Engine& e, int window, ScreenFrame& frame) {
-  MenuFrame& f = e.menus.frame;
-  if (window != 0) return;
+  if (window < 0 || window >= kMenuWindows) return;
+  MenuFrame& f = e.menus.windows[window].frame;
   if (!f.shown) {
     if (f.left) {
       // The menus went: the picture is shown whole again.
@@ -106,19 +110,22 @@ void ShowMenuFrame(Engine& e, int window, ScreenFrame& frame) {
 
 void InstallMenuFrame(Engine& e) { e.present.overlay = ShowMenuFrame; }
 
-void SetMenuBar(Engine& e, std::string_view path) {
+void SetMenuBar(Engine& e, int window, std::string_view path) {
   MenuState& m = e.menus;
-  if (m.tracking.active && m.tracking.set == kMenuBarSet) CloseMenus(e);
-  m.sets[kMenuBarSet].menus.clear();
-  m.bar_path.clear();
-  ++m.bar_generation;
+  WindowMenus& wm = m.windows[window];
+  if (m.tracking.active && m.tracking.set == kMenuBarSet && m.tracking.window == window) CloseMenus(e);
+  wm.bar.menus.clear();
+  wm.bar_path.clear();
+  ++wm.bar_generation;
   std::string canonical;
   if (!path.empty() && NormalizeMenuPath(e, path, canonical) >= 0) {
-    m.bar_path = canonical;
-    if (MenuNode* node = FindMenuNode(e, canonical, kSelectAny)) BuildMenuSet(node, m.sets[kMenuBarSet], false);
+    wm.bar_path = canonical;
+    if (MenuNode* node = FindMenuNode(e, canonical, kSelectAny)) BuildMenuSet(node, wm.bar, false);
   }
   // In a window the bar sits above the picture: the window grows by it.
-  SetMenuBarRows(e, BarExists(e) ? kMenuBarHeight : 0);
+  const int32_t rows = BarExists(e, window) ? kMenuBarHeight : 0;
+  if (window == 0) SetMenuBarRows(e, rows);
+  else e.display.windows[window].menu_bar_rows = rows;
 }
 
 void RequestPopupMenu(Engine& e, std::string_view path, int set) {
@@ -127,7 +134,7 @@ void RequestPopupMenu(Engine& e, std::string_view path, int set) {
   MenuNode* node = FindMenuNode(e, canonical, kSelectAny);
   if (!node) return;
   if (e.menus.tracking.active && e.menus.tracking.set == set) CloseMenus(e);
-  if (!BuildMenuSet(node, e.menus.sets[set], true)) return;
+  if (!BuildMenuSet(node, MenuSetOf(e, set, 0), true)) return;
   e.menus.pending_popup = set;
 }
 
@@ -136,32 +143,44 @@ void PrepareMenuOverlay(Engine& e) {
   if (m.pending_popup >= 0) {
     const int set = m.pending_popup;
     m.pending_popup = -1;
-    if (!m.sets[set].menus.empty() && !m.sets[set].menus[0].items.empty()) {
+    const MenuSet& menus = MenuSetOf(e, set, 0);
+    if (!menus.menus.empty() && !menus.menus[0].items.empty()) {
       CloseMenus(e);
       m.tracking.active = true;
       m.tracking.set = set;
+      m.tracking.window = 0;
       const WindowState& w = e.windows.windows[0];
       m.tracking.panels.push_back(PlaceMenuPanel(e, 0, w.cursor_x, w.cursor_y, w.cursor_x));
     }
   }
-  const bool bar_in_use = m.tracking.active && m.tracking.on_bar;
-  const WindowState& w = e.windows.windows[0];
-  const bool hover = w.outside_window == 0 && w.cursor_y < kMenuBarHeight;
-  m.bar_visible = BarExists(e) && (!FullScreen(e) || hover || bar_in_use);
-  if (!m.bar_visible && bar_in_use) CloseMenus(e);
+  for (int window = 0; window < kMenuWindows; ++window) {
+    const bool bar_in_use = m.tracking.active && m.tracking.on_bar && m.tracking.window == window;
+    bool shown = BarExists(e, window) && e.windows.windows[window].exists == 1;
+    if (window == 0 && FullScreen(e)) {
+      const WindowState& w = e.windows.windows[0];
+      const bool hover = w.outside_window == 0 && w.cursor_y < kMenuBarHeight;
+      shown = shown && (hover || bar_in_use);
+    }
+    m.windows[window].bar_visible = shown;
+    if (!shown && bar_in_use) CloseMenus(e);
+  }
+  // Menus open in a window that went away close.
+  if (m.tracking.active && e.windows.windows[m.tracking.window].exists != 1) CloseMenus(e);
 }
 
-void DrawMenuOverlay(Engine& e) {
+// Brings window `window`'s menu frame up to date.
+static void DrawWindowMenus(Engine& e, int window) {
   MenuState& m = e.menus;
-  MenuFrame& f = m.frame;
-  LayerRecord* screen = ScreenRecord(e);
-  const bool panels = m.tracking.active && !m.tracking.panels.empty();
-  if (!screen || (!m.bar_visible && !panels)) {
+  WindowMenus& wm = m.windows[window];
+  MenuFrame& f = wm.frame;
+  LayerRecord* screen = ScreenRecord(e, window);
+  const bool panels = !PanelsShown(m, window).empty();
+  if (!screen || (!wm.bar_visible && !panels)) {
     if (f.shown) f.left = true;
     f.shown = false;
     return;
   }
-  const int32_t above = m.bar_visible ? std::max(0, -MenuBarTop(e)) : 0;
+  const int32_t above = wm.bar_visible ? std::max(0, -MenuBarTop(e, window)) : 0;
   const int32_t width = screen->width, height = screen->height + above;
   RowRange rows;
   if (!f.shown || f.width != width || f.height != height || f.rows_above != above) {
@@ -173,18 +192,18 @@ void DrawMenuOverlay(Engine& e) {
     rows.limit = height;
     rows.Add(0, height);
   } else {
-    rows = ChangedRows(e, *screen);
+    rows = ChangedRows(e, window, *screen);
   }
   f.shown = true;
   f.left = false;
-  RememberDrawn(m);
+  RememberDrawn(m, window);
   if (rows.Empty()) return;
   // The picture under the changed rows, then every menu over it (they come out the same where
   // the rows did not change).
   const uint8_t* src = screen->pixels.bytes();
   for (int32_t y = std::max(rows.first, above); y < rows.end; ++y)
     std::memcpy(&f.pixels[size_t(y) * size_t(width)], src + size_t(y - above) * size_t(width) * 4, size_t(width) * 4);
-  DrawMenus(e, {reinterpret_cast<uint8_t*>(f.pixels.data()), width, height}, above);
+  DrawMenus(e, window, {reinterpret_cast<uint8_t*>(f.pixels.data()), width, height}, above);
   if (f.end_row > f.first_row) {
     f.first_row = std::min(f.first_row, rows.first);
     f.end_row = std::max(f.end_row, rows.end);
@@ -193,6 +212,10 @@ void DrawMenuOverlay(Engine& e) {
     f.end_row = rows.end;
   }
   ++f.redraws;
+}
+
+void DrawMenuOverlay(Engine& e) {
+  for (int window = 0; window < kMenuWindows; ++window) DrawWindowMenus(e, window);
 }
 
 }  // namespace vt

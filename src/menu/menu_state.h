@@ -1,6 +1,6 @@
-// Menus and the tray icon: the menu-definition tree scripts edit, the menus built from it (the
+// Menus and the tray icon: the menu-definition tree scripts edit, the menus built from it (each
 // window's menu bar, the pop-up menu and the tray's menu), the menu the player is navigating,
-// and the tray icon's state. The menus are drawn by the engine over the picture.
+// and the tray icon's state. The menus are drawn by the engine beside and over the picture.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -53,7 +53,10 @@ struct MenuRect {
   bool operator==(const MenuRect&) const = default;
 };
 
-// One open menu panel on screen (logical coordinates of the main window's picture).
+// The engine's windows: the main window and sub-windows 1-3, each of which may have a bar.
+inline constexpr int kMenuWindows = 4;
+
+// One open menu panel on screen (logical coordinates of its window's picture).
 struct OpenPanel {
   int32_t menu = 0;        // index in the tracked set
   MenuRect box;
@@ -61,20 +64,21 @@ struct OpenPanel {
   bool operator==(const OpenPanel&) const = default;
 };
 
-// The menu the player is in: the bar (with its highlighted title) and/or a stack of panels,
-// each a sub-menu of the highlighted item of the one before.
+// The menu the player is in: a window's bar (with its highlighted title) and/or a stack of
+// panels, each a sub-menu of the highlighted item of the one before.
 struct MenuTracking {
   bool active = false;
   int set = kMenuBarSet;
+  int window = 0;              // the window it is shown in (pop-ups: the main window)
   bool on_bar = false;         // the bar takes part: its highlighted title opened panels[0]
   int32_t bar_highlight = -1;
   std::vector<OpenPanel> panels;
   bool armed = false;          // a button release may choose (a press or a move since opening)
 };
 
-// What the main window shows while a menu is shown, in place of its screen layer (which never
-// holds the menus): in a window the bar's rows above the picture, then a copy of the picture
-// with the full-screen strip and the open panels over it. Only rows that changed are redrawn.
+// What a window shows while a menu is shown, in place of its screen layer (which never holds
+// the menus): in a window the bar's rows above the picture, then a copy of the picture with the
+// full-screen strip and the open panels over it. Only rows that changed are redrawn.
 struct MenuFrame {
   std::vector<uint32_t> pixels;  // BGRA, width × height
   int32_t width = 0, height = 0;
@@ -91,17 +95,24 @@ struct MenuFrame {
   uint64_t redraws = 0;          // how often rows were redrawn
 };
 
+// One window's menus: its bar, built from a node of the tree, and the frame it is shown in.
+struct WindowMenus {
+  MenuSet bar;
+  std::string bar_path;        // the node the bar was built from ("" none)
+  uint32_t bar_generation = 0; // counts the bar's rebuilds
+  bool bar_visible = false;    // the bar is shown this frame
+  MenuFrame frame;
+};
+
 struct MenuState {
   MenuState();
   MenuTree tree;
-  MenuSet sets[3];
-  std::string bar_path;        // the node the window's menu bar was built from ("" none)
-  uint32_t bar_generation = 0; // counts the bar's rebuilds
+  WindowMenus windows[kMenuWindows];
+  MenuSet popup;               // MENU_POPUP's menu (kPopupMenuSet)
+  MenuSet tray;                // the tray icon's menu (kTrayMenuSet)
   MenuTracking tracking;
   int pending_popup = -1;      // a set to open at the cursor on the next frame, or -1
-  bool bar_visible = false;    // the bar is shown this frame
-  MenuFrame frame;
-  bool alt_tap = false;        // Alt went down alone: its release opens the bar
+  bool alt_tap = false;        // Alt went down alone: its release opens the main window's bar
 };
 
 // The notification-area icon: what scripts asked for, kept whether or not a tray shows it.

@@ -35,7 +35,7 @@ int OpenEngineWindow(Engine& e, int index, const std::string& title, int32_t wid
   r.title = title.empty() ? " " : title;
   spec.title = SjisToUtf8Lossy(r.title);
   spec.width = std::max(width, 1);
-  spec.height = std::max(height, 1);
+  spec.height = std::max(height, 1) + r.menu_bar_rows;  // a bar kept from before sits above the picture
   spec.caption = true;
   spec.resizable = false;
   spec.visible = true;
@@ -45,7 +45,7 @@ int OpenEngineWindow(Engine& e, int index, const std::string& title, int32_t wid
   }
   w.index = index;
   w.logical_width = spec.width;
-  w.logical_height = spec.height;
+  w.logical_height = std::max(height, 1);
   w.exists = 1;
   w.close_mode = 3;  // closing a sub-window closes only that window until a script says otherwise
   r.visible = 1;
@@ -54,7 +54,7 @@ int OpenEngineWindow(Engine& e, int index, const std::string& title, int32_t wid
   r.y = f.y;
   const std::string name = "W" + std::to_string(index);
   LayerNode* node = FindNode(e.graphics.layers.root, name, kSelectGroup);
-  if (!node && CreateGroupLayer(e, name, spec.width, spec.height, index + 1))
+  if (!node && CreateGroupLayer(e, name, w.logical_width, w.logical_height, index + 1))
     node = FindNode(e.graphics.layers.root, name, kSelectGroup);
   if (node) SetWindowRoot(e, index, node);
   return 0;
@@ -65,7 +65,8 @@ void ResizeSubWindow(Engine& e, int index, int32_t width, int32_t height) {
   if (index == 0 || w.exists != 1) return;
   w.logical_width = std::clamp(width, 1, 8192);
   w.logical_height = std::clamp(height, 1, 8192);
-  e.host->windows().ResizeClientOf(index, w.logical_width, w.logical_height);
+  // The menu bar sits above the picture: the client area holds both.
+  e.host->windows().ResizeClientOf(index, w.logical_width, w.logical_height + e.display.windows[index].menu_bar_rows);
   RedrawWindow(e, index);
 }
 

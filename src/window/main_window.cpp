@@ -89,6 +89,8 @@ void RequestQuit(Engine& e) {
 void HandleEvent(Engine& e, const HostEvent& ev) {
   WindowSystemState& ws = e.windows;
   WindowState& main = ws.windows[0];
+  // A sub-window's menu bar takes the presses meant for it first.
+  if (ev.window != 0 && MenuTakesEvent(e, ev)) return;
   // Events of a sub-window are the display's alone; the main window's size and place changes
   // go to it too, before the requests below are recorded.
   if (HandleWindowEvent(e, ev)) return;

@@ -95,23 +95,23 @@ void SubWindowEvent(Engine& e, const HostEvent& ev) {
     case HostEvent::Type::Exposed: RedrawWindow(e, i); break;
     case HostEvent::Type::Moved: r.x = ev.x; r.y = ev.y; break;
     case HostEvent::Type::Resized:
-      // A sub-window keeps its logical size.
-      if (ev.width != w.logical_width || ev.height != w.logical_height)
-        e.host->windows().ResizeClientOf(i, w.logical_width, w.logical_height);
+      // A sub-window keeps its logical size (with its menu bar above the picture).
+      if (ev.width != w.logical_width || ev.height != w.logical_height + r.menu_bar_rows)
+        e.host->windows().ResizeClientOf(i, w.logical_width, w.logical_height + r.menu_bar_rows);
       RedrawWindow(e, i);
       break;
     case HostEvent::Type::MouseMove:
       r.cursor_x = ev.x;
-      r.cursor_y = ev.y;
+      r.cursor_y = ev.y - r.menu_bar_rows;
       r.cursor_inside = 1;
       e.windows.mouse_buttons |= 128;
       break;
     case HostEvent::Type::MouseLeave: r.cursor_inside = 0; break;
     case HostEvent::Type::MouseButton:
       r.cursor_x = ev.x;
-      r.cursor_y = ev.y;
+      r.cursor_y = ev.y - r.menu_bar_rows;
       if (ev.pressed) e.windows.mouse_buttons |= ev.button == 1 ? 1 : ev.button == 2 ? 2 : ev.button == 3 ? 4 : 0;
-      if (ev.pressed && ev.button == 1) NoteDragPress(e, i, ev.x, ev.y);
+      if (ev.pressed && ev.button == 1) NoteDragPress(e, i, r.cursor_x, r.cursor_y);
       break;
     case HostEvent::Type::MouseWheel: e.windows.wheel_delta = ev.wheel; break;
     default: break;

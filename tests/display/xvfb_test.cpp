@@ -12,6 +12,7 @@
 #include "menu/menu.h"
 #include "platform/host.h"
 #include "present/present.h"
+#include "window/engine_windows.h"
 #include "window/window_events.h"
 
 namespace vt {
@@ -90,7 +91,7 @@ TEST_F(Xvfb, FullScreenAndBack) {
   ASSERT_TRUE(bar && help);
   help->record->caption = "Help";
   help->record->command = 9;
-  SetMenuBar(*e, "bar/");
+  SetMenuBar(*e, 0, "bar/");
   // The server resizes in its own time; a loaded machine may need a while.
   auto settle_at = [&](int32_t height) {
     for (int i = 0; i < 100 && host->windows().GetWindowFacts(0).client_height != height; ++i) Settle();
@@ -102,7 +103,7 @@ TEST_F(Xvfb, FullScreenAndBack) {
   const ClientArea a = MainClientArea(*e);
   EXPECT_EQ(a.picture_y, kMenuBarHeight);
   EXPECT_EQ(a.picture_height, 600);
-  SetMenuBar(*e, "");
+  SetMenuBar(*e, 0, "");
   settle_at(600);
   EXPECT_EQ(host->windows().GetWindowFacts(0).client_height, 600);
 }
@@ -167,6 +168,26 @@ TEST_F(Xvfb, SubWindowShowsItsOwnPicture) {
   EXPECT_EQ(px[0] & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(px[size_t(47 * 64 + 63)] & 0xFFFFFF, 0x00FF00u);
   EXPECT_TRUE(host->windows().GetWindowFacts(1).visible);
+  // A menu bar makes the sub-window taller by its height; its picture keeps its size and the
+  // frame with the bar's rows above it shows whole.
+  e->windows.windows[1].logical_width = 64;
+  e->windows.windows[1].logical_height = 48;
+  MenuNode* bar = CreateMenuNode(*e, "sub", true, 1);
+  MenuNode* item = CreateMenuNode(*e, "sub/go", false, 1);
+  ASSERT_TRUE(bar && item);
+  item->record->caption = "Go";
+  SetMenuBar(*e, 1, "sub/");
+  ResizeSubWindow(*e, 1, 64, 48);
+  for (int i = 0; i < 100 && host->windows().GetWindowFacts(1).client_height != 48 + kMenuBarHeight; ++i) Settle();
+  EXPECT_EQ(host->windows().GetWindowFacts(1).client_height, 48 + kMenuBarHeight);
+  EXPECT_EQ(e->windows.windows[1].logical_height, 48);
+  std::vector<uint32_t> barred(64 * (48 + kMenuBarHeight), 0xFF0000FFu);
+  f.pixels = barred.data();
+  f.height = f.present_height = 48 + kMenuBarHeight;
+  PresentFrame(*e, 1, &f);
+  ASSERT_TRUE(host->presenter().ReadBackSubWindow(1, px, w, h));
+  ASSERT_EQ(h, 48 + kMenuBarHeight);
+  EXPECT_EQ(px[size_t((47 + kMenuBarHeight) * 64 + 63)] & 0xFFFFFF, 0x0000FFu);
   // Shapes work on this server: the shape extension takes the rectangles.
   EXPECT_TRUE(host->windows().SetWindowShape(1, 64, 48, {{0, 0, 32, 48}}));
   host->windows().CloseSubWindow(1);

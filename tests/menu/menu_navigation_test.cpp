@@ -15,6 +15,7 @@
 #include "platform/headless/headless_host.h"
 #include "support/compiled_game.h"
 #include "vm/variables.h"
+#include "window/engine_windows.h"
 #include "window/main_window.h"
 #include "vm/script_paths.h"
 
@@ -93,7 +94,7 @@ struct MenuBar : ::testing::Test {
     add("bar/file/new", false, 1, "New", 201);
     add("bar/file/quit", false, 2, "Quit", 202);
     add("bar/help", false, 2, "Help", 299);
-    SetMenuBar(e, "bar/");
+    SetMenuBar(e, 0, "bar/");
     PrepareMenuOverlay(e);
   }
   void Event(HostEvent::Type t, int x = 0, int y = 0, int button = 0, bool pressed = false, int key = 0) {
@@ -118,8 +119,8 @@ struct MenuBar : ::testing::Test {
 };
 
 TEST_F(MenuBar, ClicksOpenTitlesAndChooseItems) {
-  ASSERT_TRUE(e.menus.bar_visible);
-  const auto titles = LayOutMenuBar(e, e.menus.sets[kMenuBarSet].menus[0], 320);
+  ASSERT_TRUE(e.menus.windows[0].bar_visible);
+  const auto titles = LayOutMenuBar(e, e.menus.windows[0].bar.menus[0], 320);
   ASSERT_EQ(titles.size(), 2u);
   // In a window the bar is above the picture: client rows 0-19, the picture from row 20.
   const int32_t top = MainClientArea(e).picture_y;
@@ -163,16 +164,16 @@ TEST_F(MenuBar, FullScreenShowsTheBarOnlyNearTheTop) {
   w.outside_window = 0;
   w.cursor_y = 100;
   PrepareMenuOverlay(e);
-  EXPECT_FALSE(e.menus.bar_visible);
+  EXPECT_FALSE(e.menus.windows[0].bar_visible);
   Click(10, 5);  // no bar to press on: the game gets the press
   EXPECT_FALSE(e.menus.tracking.active);
   w.cursor_y = 3;
   PrepareMenuOverlay(e);
-  EXPECT_TRUE(e.menus.bar_visible);
+  EXPECT_TRUE(e.menus.windows[0].bar_visible);
   // Without a menu there is no bar at all.
-  SetMenuBar(e, "");
+  SetMenuBar(e, 0, "");
   PrepareMenuOverlay(e);
-  EXPECT_FALSE(e.menus.bar_visible);
+  EXPECT_FALSE(e.menus.windows[0].bar_visible);
 }
 
 }  // namespace
@@ -262,7 +263,7 @@ TEST_F(MenuPicture, TheBarIsAboveThePictureAndNeverInIt) {
 
   // Closing the menus and removing the bar shows the picture alone in a window of its size.
   Event(HostEvent::Type::Key, 0, 0, 0, true, 0x1B);
-  SetMenuBar(e, "");
+  SetMenuBar(e, 0, "");
   Frame();
   EXPECT_EQ(host.windows().window_spec().height, 240);
   EXPECT_EQ(Shown(310, 5), kGreen);
@@ -271,23 +272,86 @@ TEST_F(MenuPicture, TheBarIsAboveThePictureAndNeverInIt) {
 
 TEST_F(MenuPicture, NothingIsDrawnOrPresentedAgainWhileNothingChanges) {
   Frame();
-  const uint64_t redraws = e.menus.frame.redraws;
+  const uint64_t redraws = e.menus.windows[0].frame.redraws;
   const int presented = Presented();
   for (int i = 0; i < 5; ++i) Frame();
-  EXPECT_EQ(e.menus.frame.redraws, redraws);
+  EXPECT_EQ(e.menus.windows[0].frame.redraws, redraws);
   EXPECT_EQ(Presented(), presented);
   // Alt highlights the first title: the bar's rows alone are drawn and presented, once.
   Key(0x12);
   PrepareMenuOverlay(e);
   ComposeWindows(e);
   DrawMenuOverlay(e);
-  EXPECT_EQ(e.menus.frame.first_row, 0);
-  EXPECT_EQ(e.menus.frame.end_row, kMenuBarHeight);
+  EXPECT_EQ(e.menus.windows[0].frame.first_row, 0);
+  EXPECT_EQ(e.menus.windows[0].frame.end_row, kMenuBarHeight);
   PresentWindows(e);
   ResetDirtyState(e);
   for (int i = 0; i < 5; ++i) Frame();
-  EXPECT_EQ(e.menus.frame.redraws, redraws + 1);
+  EXPECT_EQ(e.menus.windows[0].frame.redraws, redraws + 1);
   EXPECT_EQ(Presented(), presented + 1);
+}
+
+TEST_F(MenuPicture, ASubWindowHasItsOwnBarAboveItsPicture) {
+  ASSERT_EQ(OpenEngineWindow(e, 1, "Sub", 160, 120), 0);
+  LayerNode* node = CreateNode(e, e.graphics.layers.root, "W1/bg", NodeKind::Leaf, 1);
+  LayerRecord* bg = AttachNewRecord(node);
+  ASSERT_TRUE(AllocatePixels(bg->pixels, 160, 120));
+  bg->width = 160;
+  bg->height = 120;
+  for (size_t i = 0; i < size_t(160) * 120; ++i) {
+    uint8_t* p = bg->pixels.bytes() + i * 4;
+    p[0] = 0, p[1] = 200, p[2] = 0, p[3] = 255;
+  }
+  MarkDirty(node);
+  SetMenuBar(e, 0, "");
+  SetMenuBar(e, 1, "bar/");
+  ResizeSubWindow(e, 1, 160, 120);
+  Frame();
+  // The sub-window grew by its bar; its picture is whole below it and its layer holds no bar.
+  EXPECT_EQ(host.windows().GetWindowFacts(1).client_height, 120 + kMenuBarHeight);
+  EXPECT_EQ(e.windows.windows[1].logical_height, 120);
+  std::vector<uint32_t> px;
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(host.presenter().ReadBackSubWindow(1, px, w, h));
+  ASSERT_EQ(h, 120 + kMenuBarHeight);
+  EXPECT_EQ(px[size_t(5) * size_t(w) + 150], kBarFace);
+  EXPECT_EQ(px[size_t(kMenuBarHeight) * size_t(w) + 150], kGreen);
+  EXPECT_EQ(px[size_t(kMenuBarHeight + 119) * size_t(w) + 150], kGreen);
+  const ScreenImage img = ScreenBuffer(e, 1);
+  EXPECT_EQ(img.pixels[(size_t(5) * size_t(img.width) + 150) * 4 + 1], 200) << "the bar is not in the layer";
+  EXPECT_EQ(Shown(310, 5), kGreen) << "the main window has no bar";
+
+  // A press on the sub-window's title opens its drop-down there; an item delivers its id.
+  auto press = [&](int x, int y, bool down) {
+    HostEvent ev;
+    ev.type = HostEvent::Type::MouseButton;
+    ev.window = 1;
+    ev.x = x;
+    ev.y = y;
+    ev.button = 1;
+    ev.pressed = down;
+    HandleEvent(e, ev);
+  };
+  const auto titles = LayOutMenuBar(e, e.menus.windows[1].bar.menus[0], 160);
+  press(titles[0].x + 4, 5, true);
+  press(titles[0].x + 4, 5, false);
+  ASSERT_TRUE(e.menus.tracking.active);
+  EXPECT_EQ(e.menus.tracking.window, 1);
+  EXPECT_EQ(e.windows.mouse_buttons & 1u, 0u) << "the press on the bar never reached the game";
+  Frame();
+  const MenuRect box = e.menus.tracking.panels[0].box;
+  ASSERT_TRUE(host.presenter().ReadBackSubWindow(1, px, w, h));
+  EXPECT_EQ(px[size_t(kMenuBarHeight + box.y + 30) * size_t(w) + size_t(box.x + box.width - 4)], kPanelFace);
+  EXPECT_EQ(Shown(box.x + box.width - 4, box.y + 30), kGreen) << "the drop-down is in the sub-window only";
+  press(box.x + 10, kMenuBarHeight + box.y + 3 + 20 + 5, true);  // Quit
+  press(box.x + 10, kMenuBarHeight + box.y + 3 + 20 + 5, false);
+  EXPECT_EQ(e.windows.last_menu_command, 202);
+  EXPECT_FALSE(e.menus.tracking.active);
+
+  // A press on the picture below the bar is the game's, at picture coordinates.
+  press(40, kMenuBarHeight + 10, true);
+  EXPECT_EQ(e.windows.mouse_buttons & 1u, 1u);
+  EXPECT_EQ(e.display.windows[1].cursor_y, 10);
 }
 
 }  // namespace
