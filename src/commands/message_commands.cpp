@@ -172,6 +172,7 @@ int MessageWindowCommand(Engine& e) {
   if (const ArgSlot* a = FindArg(e, 17)) m.end_line_break = uint8_t(a->value);
   if (const ArgSlot* a = FindArg(e, 18)) m.end_page_clear = uint8_t(a->value);
   if (const ArgSlot* a = FindArg(e, 19)) m.end_click_wait = uint8_t(a->value);
+  if (const ArgSlot* a = FindArg(e, 20)) m.word_wrap = a->value != 0;
   return 0;
 }
 
