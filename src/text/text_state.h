@@ -71,9 +71,6 @@ struct MessageState {
   int32_t char_delay = 0;
   uint8_t end_line_break = 1, end_page_clear = 1, end_click_wait = 1;
   uint8_t window_on = 1;
-  // 1: a run of single-byte letters that would cross the right edge starts the next line
-  // (English words stay whole). Off by default so existing games keep their layout.
-  uint8_t word_wrap = 0;
   // Style of newly queued characters (slot 0's style).
   int32_t size = 20, height = 20;
   int32_t colour1 = 0xFFFFFF, colour2 = -1;

@@ -115,7 +115,7 @@ bool BreakLine(Engine& e, MessageState& m, int32_t W, int32_t H) {
     return m.y + next_h + 2 >= H ? WindowFull(m) : false;
   };
   if (m.y + next_h + 2 >= H) return WindowFull(m);
-  if (m.word_wrap && !dbl && m.x > 0 && ch != ' ' && WordCrossesEdge(e, m, W)) return wrap();
+  if (!dbl && MessageWordWrap(m) && m.x > 0 && ch != ' ' && WordCrossesEdge(e, m, W)) return wrap();
   if (m.x + 2 + w >= W) return wrap();
   if (m.x + 2 + 2 * w < W) {
     if (!dbl || m.x + 2 + 4 * w < W) return false;

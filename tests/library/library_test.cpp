@@ -101,13 +101,13 @@ TEST_F(Library, ChoicesAnswerTheMouseTheDigitKeysAndTheArrows) {
 // A save through Escape's game menu and its save screen (by mouse), then in a new run a load
 // through the title's load screen: the story is replayed to the saved line unseen.
 TEST_F(Library, ASaveAndALoadThroughTheScreensComeBackToTheSameLine) {
-  Make("global int line\nglobal int shown\n",
-       "line = 0\n"
-       "call say(\"One.\")\nline = 1\n"
-       "call say(\"Two.\")\nline = 2\n"
+  Make("global int at_line\nglobal int shown\n",
+       "at_line = 0\n"
+       "call say(\"One.\")\nat_line = 1\n"
+       "call say(\"Two.\")\nat_line = 2\n"
        "call choose(\"Left\", \"Right\")\nshown = $result_int[1]\n"
-       "call say(\"Three.\")\nline = 3\n"
-       "call say(\"Four.\")\nline = 4\n");
+       "call say(\"Three.\")\nat_line = 3\n"
+       "call say(\"Four.\")\nat_line = 4\n");
   // Start; pass "One." and "Two."; take "Right"; at "Three." open the game menu (Escape), take
   // Save (its second button, by key) and click the first slot of the save screen (x 99-600,
   // y 70-107 on this screen).

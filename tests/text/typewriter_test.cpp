@@ -145,7 +145,7 @@ TEST_F(Typewriter, LineBreakingRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + std::string(wrap ? " (word wrap on)" : ""));
     e.text.message = MessageState{};
-    m.word_wrap = uint8_t(wrap);
+    SetMessageWordWrap(m, wrap != 0);
     m.size = m.height = 24;
     if (layer) DestroyLayerNode(e, layer);
     Bind(640, 200);
@@ -176,7 +176,7 @@ TEST_F(Typewriter, WordWrapKeepsSingleByteWordsWhole) {
     SCOPED_TRACE(c.name);
     e.text.message = MessageState{};
     m.size = m.height = 24;
-    m.word_wrap = c.wrap;
+    SetMessageWordWrap(m, c.wrap);
     if (layer) DestroyLayerNode(e, layer);
     Bind(200, 100);
     Queue("a");
@@ -185,7 +185,7 @@ TEST_F(Typewriter, WordWrapKeepsSingleByteWordsWhole) {
     ASSERT_GT(advance, 0);
     e.text.message = MessageState{};
     m.size = m.height = 24;
-    m.word_wrap = c.wrap;
+    SetMessageWordWrap(m, c.wrap);
     DestroyLayerNode(e, layer);
     Bind(200, 100);
     Queue(c.text);
@@ -194,6 +194,7 @@ TEST_F(Typewriter, WordWrapKeepsSingleByteWordsWhole) {
     EXPECT_EQ(m.y, c.y);
     EXPECT_EQ(m.x, c.letters_on_last_line * advance);
   }
+  SetMessageWordWrap(m, false);
 }
 
 // A window 60 pixels high holds two lines of 24: the rest of the text is not drawn, control
