@@ -84,20 +84,24 @@ bool WindowFull(MessageState& m) {
 }
 
 // Word wrap: true when the current code starts a run of single-byte letters (after a space)
-// that would not fit between the pen and the right edge. A word longer than a whole line is
+// whose last letter would not fit between the pen and the right edge. A word longer than a whole line is
 // left to break where it must.
 bool WordCrossesEdge(Engine& e, const MessageState& m, int32_t W) {
   const int32_t i = m.code_index;
   if (i == 0 || m.codes[size_t(i) - 1] != kCodeSingle || CharAt(m, m.text_pos - 1, kCodeSingle) != ' ')
     return false;
-  int32_t width = 0;
+  // The pen before the word's last letter, which must pass the same edge test every letter does
+  // (room for a full-width box after it).
+  int32_t width = 0, last = 0, box = 0;
   for (int32_t j = i, pos = m.text_pos; j < m.code_count && m.codes[size_t(j)] == kCodeSingle; ++j, ++pos) {
     const uint16_t c = CharAt(m, pos, kCodeSingle);
     if (c == 0 || c == ' ') break;
     const MessageCodeStyle& st = m.styles[size_t(j)];
-    width += RenderGlyph(e, c, st.size, st.height, st.bold != 0, m.antialias != 0).advance;
+    last = RenderGlyph(e, c, st.size, st.height, st.bold != 0, m.antialias != 0).advance;
+    width += last;
+    box = st.size;
   }
-  return m.x + 2 + width >= W && width + 2 < W;
+  return m.x + 2 + (width - last) + box >= W && width + 2 + box < W;
 }
 
 // Decides where the character of the current code goes; true when it has been dealt with here
