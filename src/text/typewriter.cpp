@@ -91,7 +91,7 @@ bool WordCrossesEdge(Engine& e, const MessageState& m, int32_t W) {
   if (i == 0 || m.codes[size_t(i) - 1] != kCodeSingle || CharAt(m, m.text_pos - 1, kCodeSingle) != ' ')
     return false;
   // The pen before the word's last letter, which must pass the same edge test every letter does
-  // (room for a full-width box after it).
+  // (room for two full-width boxes after the pen, see BreakLine).
   int32_t width = 0, last = 0, box = 0;
   for (int32_t j = i, pos = m.text_pos; j < m.code_count && m.codes[size_t(j)] == kCodeSingle; ++j, ++pos) {
     const uint16_t c = CharAt(m, pos, kCodeSingle);
@@ -101,7 +101,7 @@ bool WordCrossesEdge(Engine& e, const MessageState& m, int32_t W) {
     width += last;
     box = st.size;
   }
-  return m.x + 2 + (width - last) + box >= W && width + 2 + box < W;
+  return m.x + 2 + (width - last) + 2 * box >= W && width + 2 + 2 * box < W;
 }
 
 // Decides where the character of the current code goes; true when it has been dealt with here

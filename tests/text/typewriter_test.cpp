@@ -167,10 +167,10 @@ TEST_F(Typewriter, WordWrapKeepsSingleByteWordsWhole) {
     int y;
     int letters_on_last_line;  // the pen's x in single-byte advances
   } cases[] = {
-      {"off: breaks inside the word", false, "aaaa bbbbbbbbbbbb", 24, 2},
+      {"off: breaks inside the word", false, "aaaa bbbbbbbbbbbb", 24, 4},
       {"on: the word moves whole", true, "aaaa bbbbbbbbbbbb", 24, 12},
       {"on: a word that fits stays", true, "aaaa bbbbbbbb", 0, 13},
-      {"on: a word longer than a line breaks", true, "bbbbbbbbbbbbbbbbbb", 24, 3},
+      {"on: a word longer than a line breaks", true, "bbbbbbbbbbbbbbbbbb", 24, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
