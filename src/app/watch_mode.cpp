@@ -68,8 +68,9 @@ void RemoveSounds(Engine& e, SoundNode* group) {
 bool StartWatching(Engine& e, WatchMode& w) {
   w = WatchMode{};
   if (e.resources.compiler_memory.empty()) {
-    std::fprintf(stderr, "veltan: warning: --watch needs the development layout (the compiler at "
-                         "system/VTCom/VTCom in the game folder, no packed game); nothing is watched\n");
+    std::fprintf(stderr, "veltan: warning: --watch needs the development layout (a project.vtp in the game "
+                         "folder and vtcom beside veltan, or the compiler at system/VTCom/VTCom in the "
+                         "game folder; no packed game); nothing is watched\n");
     return false;
   }
   w.folder = e.config.project_folder.empty() ? e.options.game_dir : SjisToUtf8Lossy(e.config.project_folder);

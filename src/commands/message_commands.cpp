@@ -149,6 +149,8 @@ int MessageWindowCommand(Engine& e) {
     }
     m.layer = node;
     node->record->is_bound = 1;
+    // A window bound anew starts without word wrap: give word_wrap with the layer or after it.
+    SetMessageWordWrap(m, false);
   }
   if (const ArgSlot* a = FindArg(e, 1)) m.window_on = uint8_t(a->value);
   for (int k = 0; k < kMessageInputCount; ++k)
@@ -172,6 +174,7 @@ int MessageWindowCommand(Engine& e) {
   if (const ArgSlot* a = FindArg(e, 17)) m.end_line_break = uint8_t(a->value);
   if (const ArgSlot* a = FindArg(e, 18)) m.end_page_clear = uint8_t(a->value);
   if (const ArgSlot* a = FindArg(e, 19)) m.end_click_wait = uint8_t(a->value);
+  if (const ArgSlot* a = FindArg(e, 20)) SetMessageWordWrap(m, a->value != 0);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "devtools/compiler_link.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -58,12 +59,29 @@ std::string CompilerLinkName(int section, long engine_pid) {
          std::to_string(CurrentUserId()) + "." + std::to_string(engine_pid);
 }
 
+std::string CompilerProgram(Engine& e) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path game = e.options.game_dir.empty() ? fs::path(".") : fs::path(e.options.game_dir);
+  if (fs::is_regular_file(game / kCompilerPath, ec)) return (game / kCompilerPath).string();
+  // A folder `vtcom new` made holds its sources and no compiler: watch mode then uses the vtcom
+  // installed beside the engine, so the author's folder needs no copy of it. Only for --watch:
+  // a plain run keeps using the compiled files on disk.
+  if (!e.options.watch || !fs::is_regular_file(game / "project.vtp", ec)) return "";
+  // VELTAN_VTCOM names another compiler (a build tree's, or the tests').
+  if (const char* named = std::getenv("VELTAN_VTCOM"); named && *named)
+    return fs::is_regular_file(named, ec) ? std::string(named) : "";
+  const std::string exe = ExecutablePath();
+  if (exe.empty()) return "";
+  const fs::path beside = fs::path(exe).parent_path() / "vtcom";
+  return fs::is_regular_file(beside, ec) ? beside.string() : "";
+}
+
 bool IsDevelopmentLayout(Engine& e) {
   if (e.resources.pack_embedded) return false;
   ResourceFile probe;
   if (FindPackEntry(e, "vtbin\\vtcfg.vbn", probe, false) == 1) return false;
-  std::error_code ec;
-  return std::filesystem::is_regular_file(std::filesystem::path(e.options.game_dir) / kCompilerPath, ec);
+  return !CompilerProgram(e).empty();
 }
 
 int RunCompiler(Engine& e, const std::string& error_output) {
@@ -77,7 +95,7 @@ int RunCompiler(Engine& e, const std::string& error_output) {
   std::string folder = std::filesystem::absolute(e.options.game_dir.empty() ? "." : e.options.game_dir).string();
   std::memcpy(block + kLinkFolder, folder.data(), std::min(folder.size(), kLinkFolderMax - 1));
 
-  std::string program = (std::filesystem::path(e.options.game_dir) / kCompilerPath).string();
+  std::string program = CompilerProgram(e);
   ChildProcess compiler;
   compiler.SetErrorOutput(error_output);
   if (!compiler.Start(program, {kCompilerArgument}, e.options.game_dir.empty() ? "." : e.options.game_dir)) {

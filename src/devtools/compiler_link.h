@@ -33,8 +33,13 @@ inline constexpr char kCompilerArgument[] = "vt";
 // The engine passes its own id; the compiler, which the engine starts, passes its parent's.
 std::string CompilerLinkName(int section, long engine_pid);  // 1: control block, 2: file section
 
-// True in the development layout: no pack archive holds "vtbin\vtcfg.vbn" and the compiler
-// program exists in the game folder.
+// The compiler program of the development layout: the one in the game folder, else, with
+// --watch in a folder holding "project.vtp" (the layout `vtcom new` makes), the vtcom beside
+// the engine's executable; "" when there is none.
+std::string CompilerProgram(Engine& e);
+
+// True in the development layout: no pack archive holds "vtbin\vtcfg.vbn" and a compiler
+// program is found (CompilerProgram).
 bool IsDevelopmentLayout(Engine& e);
 
 // Runs the compiler and takes its files: 0 continue start-up, 1 end quietly (compile errors,

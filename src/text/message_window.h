@@ -23,6 +23,11 @@ constexpr char kCodeEnd = 'E';
 // Resets the window to its start values (bound to no layer, an empty queue).
 void ResetMessageState(MessageState& m);
 
+// Word wrap of single-byte text (message_window word_wrap): off for a reset window and for one
+// bound to a layer anew (message_window layer:), so an engine never inherits it.
+void SetMessageWordWrap(const MessageState& m, bool on);
+bool MessageWordWrap(const MessageState& m);
+
 // Appends the characters of a CP932 text with the current style and delay. False, with
 // nothing appended, when the text buffer (or the code buffer) cannot take all of it.
 bool QueueMessageText(MessageState& m, std::string_view cp932);

@@ -83,6 +83,27 @@ bool WindowFull(MessageState& m) {
   return true;
 }
 
+// Word wrap: true when the current code starts a run of single-byte letters (after a space)
+// whose last letter would not fit between the pen and the right edge. A word longer than a whole line is
+// left to break where it must.
+bool WordCrossesEdge(Engine& e, const MessageState& m, int32_t W) {
+  const int32_t i = m.code_index;
+  if (i == 0 || m.codes[size_t(i) - 1] != kCodeSingle || CharAt(m, m.text_pos - 1, kCodeSingle) != ' ')
+    return false;
+  // The pen before the word's last letter, which must pass the same edge test every letter does
+  // (room for two full-width boxes after the pen, see BreakLine).
+  int32_t width = 0, last = 0, box = 0;
+  for (int32_t j = i, pos = m.text_pos; j < m.code_count && m.codes[size_t(j)] == kCodeSingle; ++j, ++pos) {
+    const uint16_t c = CharAt(m, pos, kCodeSingle);
+    if (c == 0 || c == ' ') break;
+    const MessageCodeStyle& st = m.styles[size_t(j)];
+    last = RenderGlyph(e, c, st.size, st.height, st.bold != 0, m.antialias != 0).advance;
+    width += last;
+    box = st.size;
+  }
+  return m.x + 2 + (width - last) + 2 * box >= W && width + 2 + 2 * box < W;
+}
+
 // Decides where the character of the current code goes; true when it has been dealt with here
 // (drawn, or not to be drawn), false when the caller draws it at the pen.
 bool BreakLine(Engine& e, MessageState& m, int32_t W, int32_t H) {
@@ -98,6 +119,7 @@ bool BreakLine(Engine& e, MessageState& m, int32_t W, int32_t H) {
     return m.y + next_h + 2 >= H ? WindowFull(m) : false;
   };
   if (m.y + next_h + 2 >= H) return WindowFull(m);
+  if (!dbl && MessageWordWrap(m) && m.x > 0 && ch != ' ' && WordCrossesEdge(e, m, W)) return wrap();
   if (m.x + 2 + w >= W) return wrap();
   if (m.x + 2 + 2 * w < W) {
     if (!dbl || m.x + 2 + 4 * w < W) return false;

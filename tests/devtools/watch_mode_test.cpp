@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -38,13 +39,17 @@ struct WatchModeTest : ::testing::Test {
     host.dialogs().SetQuiet(true);
     dir.Write("project.vtp", "screen = 160 x 120\nscripts = main.vts\n");
     dir.Write("main.vts", Game(1));
-    fs::create_directories(dir.path() + "system/VTCom");
-    fs::copy_file(fs::path(VELTAN_BINARY_DIR) / "vtcom", dir.path() + kCompilerPath);
+    PlaceCompiler();
     std::string error;
     ASSERT_TRUE(ParseCommandLine(engine, {"veltan", "--headless", "--watch", "--game", dir.path()}, error)) << error;
     ASSERT_EQ(StartEngine(engine), 0);
   }
   void TearDown() override { ShutdownEngine(engine); }
+  // The development layout: the real compiler copied into the game folder.
+  virtual void PlaceCompiler() {
+    fs::create_directories(dir.path() + "system/VTCom");
+    fs::copy_file(fs::path(VELTAN_BINARY_DIR) / "vtcom", dir.path() + kCompilerPath);
+  }
 
   int64_t Var(int n) { return GetIntElement(engine, n, 0); }
 
@@ -60,6 +65,26 @@ struct WatchModeTest : ::testing::Test {
     return false;
   }
 };
+
+// The layout `vtcom new` makes: sources and project file only, the compiler installed elsewhere
+// (beside the engine; here named by VELTAN_VTCOM, since the test binary has no vtcom beside it).
+struct WatchNewProjectTest : WatchModeTest {
+  void PlaceCompiler() override { setenv("VELTAN_VTCOM", (fs::path(VELTAN_BINARY_DIR) / "vtcom").c_str(), 1); }
+  void TearDown() override {
+    WatchModeTest::TearDown();
+    unsetenv("VELTAN_VTCOM");
+  }
+};
+
+TEST_F(WatchNewProjectTest, TheFolderVtcomNewMakesIsWatchedWithTheInstalledCompiler) {
+  EXPECT_FALSE(fs::exists(dir.path() + kCompilerPath));
+  ASSERT_TRUE(StartWatching(engine, watch));
+  ASSERT_TRUE(RunUntil([&] { return Var(1001) >= 5; }));
+  EXPECT_EQ(Var(1000), 1);
+  dir.Write("main.vts", Game(2));
+  ASSERT_TRUE(RunUntil([&] { return watch.restarts == 1; }));
+  EXPECT_EQ(Var(1000), 2);
+}
 
 TEST_F(WatchModeTest, AnEditedSourceRestartsTheGameAndACompileErrorLeavesItRunning) {
   ASSERT_TRUE(StartWatching(engine, watch));

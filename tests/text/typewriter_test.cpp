@@ -140,9 +140,12 @@ TEST_F(Typewriter, LineBreakingRules) {
       {"exclamation and question stay together", 23, "！？", 600, 0},
       {"box reaching the edge wraps", 25, "。い", 24, 24},
   };
+  // Word wrap concerns single-byte text only: Japanese lines break the same with it on.
+  for (int wrap = 0; wrap < 2; ++wrap)
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.name + std::string(wrap ? " (word wrap on)" : ""));
     e.text.message = MessageState{};
+    SetMessageWordWrap(m, wrap != 0);
     m.size = m.height = 24;
     if (layer) DestroyLayerNode(e, layer);
     Bind(640, 200);
@@ -152,6 +155,46 @@ TEST_F(Typewriter, LineBreakingRules) {
     EXPECT_EQ(m.x, c.x);
     EXPECT_EQ(m.y, c.y);
   }
+}
+
+// English in a 200-pixel window: off, the second word breaks where the edge falls; on, it moves
+// whole to the next line. A word longer than the line still breaks at the edge.
+TEST_F(Typewriter, WordWrapKeepsSingleByteWordsWhole) {
+  struct Case {
+    const char* name;
+    bool wrap;
+    const char* text;
+    int y;
+    int letters_on_last_line;  // the pen's x in single-byte advances
+  } cases[] = {
+      {"off: breaks inside the word", false, "aaaa bbbbbbbbbbbb", 24, 4},
+      {"on: the word moves whole", true, "aaaa bbbbbbbbbbbb", 24, 12},
+      {"on: a word that fits stays", true, "aaaa bbbbbbbb", 0, 13},
+      {"on: a word longer than a line breaks", true, "bbbbbbbbbbbbbbbbbb", 24, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e.text.message = MessageState{};
+    m.size = m.height = 24;
+    SetMessageWordWrap(m, c.wrap);
+    if (layer) DestroyLayerNode(e, layer);
+    Bind(200, 100);
+    Queue("a");
+    At(0);
+    const int advance = m.x;
+    ASSERT_GT(advance, 0);
+    e.text.message = MessageState{};
+    m.size = m.height = 24;
+    SetMessageWordWrap(m, c.wrap);
+    DestroyLayerNode(e, layer);
+    Bind(200, 100);
+    Queue(c.text);
+    At(0);
+    EXPECT_EQ(m.code_index, m.code_count);
+    EXPECT_EQ(m.y, c.y);
+    EXPECT_EQ(m.x, c.letters_on_last_line * advance);
+  }
+  SetMessageWordWrap(m, false);
 }
 
 // A window 60 pixels high holds two lines of 24: the rest of the text is not drawn, control

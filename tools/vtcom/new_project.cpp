@@ -1,6 +1,7 @@
-// `vtcom new NAME`: a project folder an author can start from. It holds the project file, a main
-// script with a title picture and a message, and an assets folder with the two pictures the
-// script uses, so `vtcom NAME -o NAME` and `veltan --game NAME` work at once.
+// `vtcom new NAME`: a project folder an author can start from. It holds the project file (which
+// takes in the author's library), a main script with a title menu, a scene, lines with a name
+// box and a choice, and an assets folder with the two pictures the script uses, so
+// `vtcom NAME -o NAME` and `veltan --game NAME` work at once (and `veltan --watch` on it).
 #include <zlib.h>
 
 #include <cstdio>
@@ -95,36 +96,47 @@ int NewProject(const std::string& folder) {
       "title = \"" + title + "\"\n"
       "screen = 640 x 480\n"
       "scripts = main.vts          // compile order; the first script holds SYSTEM_START\n"
+      "libraries = vn              // the author's library: say, choose, scene, menus (docs/library.md)\n"
       "messages = english          // the engine's error messages: english or japanese\n"
       "debug = no                  // yes: developer features while you write the game\n";
   const std::string script =
       "// main.vts: the engine starts at SYSTEM_START, in the script thread \"SYSTEM\".\n"
       "// Compile and run:  vtcom " + folder + " -o " + folder + "  &&  veltan --game " + folder + "\n"
-      "global int pages = 0\n"
+      "// The calls below come from the library (docs/library.md): say, choose, scene, show...\n"
+      "// Escape or a right click opens the game menu (save, load, settings) at any line.\n"
       "\n"
       "label SYSTEM_START\n"
-      "// The title picture fills the screen. Layers with a higher priority are drawn on top;\n"
-      "// image names leave out the extension (.png .bmp .jpg .gif are tried).\n"
-      "layer_set path: \"title\", image: \"assets/title\", priority: 1, visible: 1\n"
-      "// The text is typed into a transparent layer laid over the picture.\n"
-      "layer_set path: \"text\", image: \"assets/text\", priority: 2, x: 40, y: 340, visible: 1\n"
-      "font_settings size: 24, height: 24, colour1: 0xFFFFFF, colour2: 0xC8DCFF, blend: 1\n"
-      "// Slots: 1 the left mouse button, 13 Enter go on; holding 17 Ctrl skips.\n"
-      "message_window layer: \"text\", char_delay: 30, advance1: 1, advance2: 13, skip1: 17\n"
-      "> Welcome to " + title + "!\\nClick or press Enter to read on.\n"
-      "pages += 1\n"
-      "> This is page {pages + 1}. Edit main.vts, compile again and run.\n"
-      "loop {\n"
-      "  wait frames: 1\n"
-      "}\n";
+      "// The screen size, the label the story starts at, and the title menu's picture.\n"
+      "call vn_start(640, 480, \"story\", \"assets/title\")\n"
+      "\n"
+      "label story\n"
+      "// Keep the story's own values here, set at its start: a load replays the story.\n"
+      "vn_flag[1] = 0\n"
+      "call scene(\"assets/night\", \"fade\", 800)\n"
+      "call say(\"Welcome to " + title + "! Click, or press Enter or Space, to read on.\")\n"
+      "call say(\"Guide\", \"A name first, then the line: the name goes into the name box above the text.\")\n"
+      "call choose(\"Tell me about choices\", \"Show me a transition\")\n"
+      "if $result_int[1] == 1 {\n"
+      "  vn_flag[1] = 1\n"
+      "  call say(\"Guide\", \"choose() answers 1, 2, ... in $result_int[1]. Choices you took before are greyed.\")\n"
+      "} else {\n"
+      "  call scene(\"assets/title\", \"wipe\", 1000)\n"
+      "  call say(\"Guide\", \"That was a wipe. There are fades, dissolves, slides and rule images too.\")\n"
+      "}\n"
+      "call say(\"Guide\", \"Edit main.vts, compile again and run. When the story returns, the title menu comes back.\")\n"
+      "return\n";
   fs::create_directories(dir / "assets", ec);
   const int w = 640, h = 480;
   auto title_png = EncodePng(w, h, TitlePicture(w, h));
-  auto text_png = EncodePng(560, 120, std::vector<uint8_t>(size_t(560) * 120 * 4, 0));
-  if (ec || title_png.empty() || text_png.empty() || !WriteFile(dir / "project.vtp", project) ||
+  // The story's first scene: the same sky, darker.
+  std::vector<uint8_t> night = TitlePicture(w, h);
+  for (size_t i = 0; i < night.size(); i += 4)
+    for (size_t c = 0; c < 3; ++c) night[i + c] = uint8_t(night[i + c] / 3);
+  auto night_png = EncodePng(w, h, night);
+  if (ec || title_png.empty() || night_png.empty() || !WriteFile(dir / "project.vtp", project) ||
       !WriteFile(dir / "main.vts", script) ||
       !WriteFile(dir / "assets" / "title.png", std::string(title_png.begin(), title_png.end())) ||
-      !WriteFile(dir / "assets" / "text.png", std::string(text_png.begin(), text_png.end()))) {
+      !WriteFile(dir / "assets" / "night.png", std::string(night_png.begin(), night_png.end()))) {
     std::fprintf(stderr, "vtcom: cannot write the project into '%s'\n", folder.c_str());
     return 1;
   }

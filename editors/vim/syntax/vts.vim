@@ -73,7 +73,7 @@ syntax keyword vtsArgument take_chars tan tanh text third threshold title toggle
 syntax keyword vtsArgument tooltip top total trim type upper upper_ascii user
 syntax keyword vtsArgument value value1 value2 value3 value4 value_name variable visible
 syntax keyword vtsArgument volume wave wave_h wave_v width width100 window_on window_option
-syntax keyword vtsArgument x y yes_no yes_no_cancel z_order zero
+syntax keyword vtsArgument word_wrap x y yes_no yes_no_cancel z_order zero
 syntax keyword vtsSystemValue $date $timer $os_version $sound_output $memory_total $memory_load $memory_free $read_only_folder
 syntax keyword vtsSystemValue $pi $debug_mode $command_line $argument_count $dropped_file $dropped_count $loop_count $marker_999
 syntax keyword vtsSystemValue $param_int $param_real $param_text $param_given $result_int $result_real $result_text $result_given

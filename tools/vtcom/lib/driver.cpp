@@ -8,6 +8,7 @@
 #include "common/sjis.h"
 #include "asset_check.h"
 #include "compiler.h"
+#include "library.h"
 #include "suggest.h"
 #include "project.h"
 #include "source.h"
@@ -95,6 +96,36 @@ std::optional<std::vector<OutputFile>> CompileProject(const std::string& project
     }
     scripts.emplace_back(name, *text);
   }
+  std::vector<OutputFile> library_files;
+  // The libraries' scripts follow the game's, named "LIBRARY/FILE.vts" in messages.
+  for (size_t i = 0; i < project.libraries.size(); ++i) {
+    const std::string& lib = project.libraries[i];
+    auto folder = FindLibrary(lib, project_dir);
+    if (!folder) {
+      SourcePos at = i < project.library_places.size() ? project.library_places[i] : SourcePos{1, 1};
+      std::string where;
+      for (const std::string& dir : LibrarySearchPath(project_dir)) where += "\n  " + dir;
+      diag.Error(project_path, at, "no library '" + lib + "' (a folder of .vts files) in:" + where);
+      continue;
+    }
+    for (const std::string& file : LibraryScripts(*folder)) {
+      auto text = ReadWholeFile((fs::path(*folder) / file).string());
+      if (!text) {
+        diag.Error((fs::path(*folder) / file).string(), {1, 1}, "cannot read the library script");
+        continue;
+      }
+      scripts.emplace_back(lib + "/" + file, *text);
+    }
+    // The pictures the library draws with go beside the compiled files: vtbin/LIBRARY/NAME.
+    std::error_code images_ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(*folder) / "images", images_ec)) {
+      if (!entry.is_regular_file(images_ec)) continue;
+      auto bytes = ReadWholeFile(entry.path().string());
+      if (!bytes) continue;
+      library_files.push_back({"vtbin\\" + lib + "\\" + entry.path().filename().string(),
+                               std::vector<uint8_t>(bytes->begin(), bytes->end())});
+    }
+  }
   if (diag.HasErrors()) return std::nullopt;
   std::vector<ImageUse> images;
   auto files = CompileSources(scripts, project_text, diag, &images);
@@ -102,6 +133,7 @@ std::optional<std::vector<OutputFile>> CompileProject(const std::string& project
     std::vector<std::string> dirs = {project_dir};
     dirs.insert(dirs.end(), game_dirs.begin(), game_dirs.end());
     WarnAboutMissingImages(images, project, dirs, diag);
+    files->insert(files->end(), library_files.begin(), library_files.end());
   }
   return files;
 }

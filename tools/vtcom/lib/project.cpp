@@ -62,7 +62,7 @@ std::string StripComment(const std::string& line) {
 }
 
 const char* const kProjectKeys[] = {"title", "screen", "show_window", "image_order", "sound_order", "script_thread",
-                                    "debug", "sound", "resizable", "caption", "scripts", "messages"};
+                                    "debug", "sound", "resizable", "caption", "scripts", "messages", "libraries"};
 
 }  // namespace
 
@@ -152,6 +152,13 @@ Project ParseProject(const std::string& text, const std::string& file, Diagnosti
       for (auto& [name, column] : SplitListAt(value, at.column)) {
         p.scripts.push_back(name);
         p.script_places.push_back({line, column});
+      }
+    } else if (key == "libraries") {
+      p.libraries.clear();
+      p.library_places.clear();
+      for (auto& [name, column] : SplitListAt(value, at.column)) {
+        p.libraries.push_back(name);
+        p.library_places.push_back({line, column});
       }
     } else if (key == "messages") {
       if (value == "english" || value == "en") p.japanese_messages = false;

@@ -24,6 +24,8 @@ struct Project {
   uint8_t window_caption = 1;
   std::vector<std::string> scripts;  // file names relative to the project folder (UTF-8)
   std::vector<SourcePos> script_places;  // where each of `scripts` is written
+  std::vector<std::string> libraries;  // `libraries = vn`: library folders compiled in (library.h)
+  std::vector<SourcePos> library_places;
   bool japanese_messages = false;  // the engine's error texts in Japanese (else English)
 };
 
