@@ -149,8 +149,6 @@ int MessageWindowCommand(Engine& e) {
     }
     m.layer = node;
     node->record->is_bound = 1;
-    // A window bound anew starts without word wrap: give word_wrap with the layer or after it.
-    SetMessageWordWrap(m, false);
   }
   if (const ArgSlot* a = FindArg(e, 1)) m.window_on = uint8_t(a->value);
   for (int k = 0; k < kMessageInputCount; ++k)

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
-#include <set>
 
 #include "common/sjis.h"
 
@@ -31,30 +29,11 @@ void Append(MessageState& m, char code, int32_t delay) {
 
 }  // namespace
 
-// The word-wrap switch of each window, kept beside the window's record rather than in it so the
-// record's layout (which every part of the engine sees) stays as it is; a window's entry goes
-// when the window is reset.
-namespace {
-std::mutex word_wrap_lock;
-std::set<const MessageState*>& WordWrapWindows() {
-  static std::set<const MessageState*> windows;
-  return windows;
-}
-}  // namespace
+void SetMessageWordWrap(MessageState& m, bool on) { m.word_wrap = on ? 1 : 0; }
 
-void SetMessageWordWrap(const MessageState& m, bool on) {
-  std::lock_guard<std::mutex> hold(word_wrap_lock);
-  if (on) WordWrapWindows().insert(&m);
-  else WordWrapWindows().erase(&m);
-}
-
-bool MessageWordWrap(const MessageState& m) {
-  std::lock_guard<std::mutex> hold(word_wrap_lock);
-  return WordWrapWindows().count(&m) != 0;
-}
+bool MessageWordWrap(const MessageState& m) { return m.word_wrap != 0; }
 
 void ResetMessageState(MessageState& m) {
-  SetMessageWordWrap(m, false);
   m = MessageState{};
   m.finished = 1;
   ClearMessageQueue(m);

@@ -25,7 +25,7 @@ void ResetMessageState(MessageState& m);
 
 // Word wrap of single-byte text (message_window word_wrap): off for a reset window and for one
 // bound to a layer anew (message_window layer:), so an engine never inherits it.
-void SetMessageWordWrap(const MessageState& m, bool on);
+void SetMessageWordWrap(MessageState& m, bool on);
 bool MessageWordWrap(const MessageState& m);
 
 // Appends the characters of a CP932 text with the current style and delay. False, with
