@@ -5,7 +5,6 @@
 
 #include "common/sjis.h"
 #include "core/engine.h"
-#include "core/error_codes.h"
 #include "platform/files.h"
 #include "resources/resource.h"
 
@@ -53,10 +52,12 @@ std::string StartupHint(const Engine& e) {
          shown + " first, or give --game the folder vtcom wrote";
 }
 
-void PrintStartupHint(const Engine& e) {
-  if (e.errors.last_code != kErrFileMissing) return;
+bool PrintStartupHint(const Engine& e) {
   std::string hint = StartupHint(e);
-  if (!hint.empty()) std::fprintf(stderr, "veltan: hint: %s\n", hint.c_str());
+  if (hint.empty()) return false;
+  std::fprintf(stderr, "veltan: hint: %s\n", hint.c_str());
+  std::fflush(stderr);  // ahead of the message box's own lines
+  return true;
 }
 
 void WarnUntakenScreenshots(const Engine& e) {
