@@ -44,7 +44,7 @@ std::string StartupHint(const Engine& e) {
       return "no compiled game in " + shown + ", but " + name + "/ holds one: veltan --game " + dir + name;
   if (HoldsSources(dir))
     return shown + " holds script sources but no compiled game; compile them first: vtcom " + shown +
-           " -o GAME_DIR, then veltan --game GAME_DIR";
+           ", then veltan --game " + shown + " (or vtcom " + shown + " -o GAME_DIR for a game folder of its own)";
   if (!e.packs.archives.empty())
     return "the pack archives in " + shown + " do not hold vtbin\\vtcfg.vbn; pack the folder vtcom wrote "
            "with -C so names start at vtbin\\: vtpack create -C GAME_DIR ARCHIVE vtbin ...";

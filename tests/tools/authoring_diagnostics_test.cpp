@@ -26,10 +26,8 @@ TEST(AuthoringDiagnostics, WrongSourcesNameTheirPlaceAndWhatWasMeant) {
       {"wait frame: 1", "2:6", "(did you mean 'frames'?)"},
       {"global int n\nn = $loop_cont", "3:5", "unknown system value '$loop_cont' (did you mean '$loop_count'?)"},
       {"global int n\nn = $key_entr", "3:5", "unknown system value '$key_entr' (did you mean '$key_enter'?)"},
-      {"global int route
-rout = 2", "3:1", "unknown variable 'rout' (did you mean 'route'?)"},
-      {"if 1 {
-end", "3:1", "unknown command 'end' (a block ends with '}')"},
+      {"global int route\nrout = 2", "3:1", "unknown variable 'rout' (did you mean 'route'?)"},
+      {"if 1 {\nend", "3:1", "unknown command 'end' (a block ends with '}')"},
       {"global int score\nscore = scor + 1", "3:9", "unknown variable 'scor' (did you mean 'score'?)"},
       {"goto SYSTEM_STRAT", "2:6", "unknown label 'SYSTEM_STRAT' (did you mean 'SYSTEM_START'?)"},
       {"xyzzy_plugh", "2:1", "unknown command 'xyzzy_plugh'\n"},  // nothing close: no guess
