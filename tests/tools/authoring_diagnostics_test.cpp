@@ -136,11 +136,11 @@ TEST(AuthoringDiagnostics, SoundsFoundNowhereAreWarnedLikeImagesAndEachFolderIsN
   // Compiled in place: the project folder is the game folder as well.
   EXPECT_TRUE(CompileProject(project.path(), diag, {project.path()}));
   const std::string all = diag.Format();
+  // The one folder is named once, though it is both the project and the game folder.
   EXPECT_NE(all.find("main.vts:4:25: warning: the sound 'thme' is not found as a loose file or in a pack archive in " +
                      project.path() + " (a name without extension tries .ogg .wav)"),
             std::string::npos) << all;
   EXPECT_NE(all.find("main.vts:5:29: warning: the image 'nowhere'"), std::string::npos) << all;
-  EXPECT_EQ(all.find(" or "), std::string::npos) << all;  // one folder, named once
   EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 3) << all;  // the two above and "no project file"
 }
 

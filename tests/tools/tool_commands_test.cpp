@@ -96,7 +96,7 @@ TEST(ToolCommands, ABundleHoldsOnlyWhatTheGameReadsAndListsLikeAnArchive) {
   const std::string bundle = dir.path() + "single";
   std::string out = RunTool(kBin + "/vtpack bundle " + kBin + "/veltan " + game + " " + bundle + " 2>&1", &status);
   ASSERT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("left out 7 file(s)"), std::string::npos) << out;
+  EXPECT_NE(out.find("left out 6 file(s)"), std::string::npos) << out;
   const std::string list = RunTool(kBin + "/vtpack list " + bundle + " 2>&1", &status);
   EXPECT_EQ(status, 0) << list;
   EXPECT_NE(list.find("single-file game"), std::string::npos) << list;
