@@ -22,6 +22,7 @@ std::string EngineUsageText() {
          "  --audio-capture FILE.wav  record the mixed sound into FILE.wav\n"
          "  --watch                   development layout: recompile and restart on source changes\n"
          "  --report                  print the environment report and end\n"
+         "  --info-txt                a headless debug run writes info.txt too (a window always does)\n"
          "  /info                     show the licence notices and end\n"
          "  /vtcfg                    start the settings program and end\n"
          "  -h, --help                show this text and end\n"

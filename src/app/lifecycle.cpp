@@ -112,6 +112,8 @@ bool ParseCommandLine(Engine& e, const std::vector<std::string>& args, std::stri
       if (!value(v) || !StartInputRecording(e, v, error)) return false;
     } else if (a == "--watch") {
       o.watch = true;
+    } else if (a == "--info-txt") {
+      // Read where the report is written (a headless debug run writes info.txt only when asked).
     } else if (a == "--audio-capture") {
       if (!value(o.audio_capture)) return false;
     } else if (a.rfind("--", 0) == 0) {
@@ -186,6 +188,9 @@ int StartEngine(Engine& e) {
     e.windows.windows[i].index = i;
     e.windows.windows[i].exists = -1;
   }
+  // Without a compiled game the English hint goes first: the engine's own message that follows
+  // is Japanese, since the message file it would be read from is missing too.
+  PrintStartupHint(e);
   if (LoadProjectConfig(e) != 0) return -1;
   if (e.bundle.data.screen_saver) ApplyScreenSaverMode(e);
   // The window.
@@ -226,7 +231,10 @@ int StartEngine(Engine& e) {
       return -1;
     }
   }
-  if (report_environment) WriteEnvironmentReport(e);
+  // info.txt belongs to a developer's windowed run; a headless run (a test, a batch job) leaves
+  // none behind unless asked.
+  if (report_environment && (!e.options.headless || ContainsSwitch(e.options.args, "--info-txt")))
+    WriteEnvironmentReport(e);
   return 0;
 }
 
@@ -321,7 +329,6 @@ int RunEngineProcess(Engine& e) {
   if (started == 0) RunMainLoop(e, &lock, watch.active ? &watch : nullptr);
   ShutdownEngine(e);
   if (started == 0) WarnUntakenScreenshots(e);
-  if (started != 0 && !e.life.ended_by_switch) PrintStartupHint(e);
   // A start-up cut short by an error (not by a switch that ends the run on purpose) fails.
   if (started != 0 && !e.life.ended_by_switch) return 1;
   return ExitStatus(e);

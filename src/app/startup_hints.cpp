@@ -5,7 +5,6 @@
 
 #include "common/sjis.h"
 #include "core/engine.h"
-#include "core/error_codes.h"
 #include "platform/files.h"
 #include "resources/resource.h"
 
@@ -45,7 +44,7 @@ std::string StartupHint(const Engine& e) {
       return "no compiled game in " + shown + ", but " + name + "/ holds one: veltan --game " + dir + name;
   if (HoldsSources(dir))
     return shown + " holds script sources but no compiled game; compile them first: vtcom " + shown +
-           " -o GAME_DIR, then veltan --game GAME_DIR";
+           ", then veltan --game " + shown + " (or vtcom " + shown + " -o GAME_DIR for a game folder of its own)";
   if (!e.packs.archives.empty())
     return "the pack archives in " + shown + " do not hold vtbin\\vtcfg.vbn; pack the folder vtcom wrote "
            "with -C so names start at vtbin\\: vtpack create -C GAME_DIR ARCHIVE vtbin ...";
@@ -53,10 +52,12 @@ std::string StartupHint(const Engine& e) {
          shown + " first, or give --game the folder vtcom wrote";
 }
 
-void PrintStartupHint(const Engine& e) {
-  if (e.errors.last_code != kErrFileMissing) return;
+bool PrintStartupHint(const Engine& e) {
   std::string hint = StartupHint(e);
-  if (!hint.empty()) std::fprintf(stderr, "veltan: hint: %s\n", hint.c_str());
+  if (hint.empty()) return false;
+  std::fprintf(stderr, "veltan: hint: %s\n", hint.c_str());
+  std::fflush(stderr);  // ahead of the message box's own lines
+  return true;
 }
 
 void WarnUntakenScreenshots(const Engine& e) {

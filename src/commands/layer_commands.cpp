@@ -19,6 +19,7 @@
 #include "vm/command_args.h"
 #include "vm/script_paths.h"
 #include "platform/host.h"
+#include "platform/text_encoding.h"
 
 namespace vt {
 namespace {
@@ -313,7 +314,12 @@ int LayerDeleteCommand(Engine& e) {
   if (kind < 0) return -1;
   LayerNode* node =
       FindNode(e.graphics.layers.root, path, kind == 1 ? kSelectGroup : kSelectLeaf);
-  if (!node || !node->record) return 0;
+  if (!node || !node->record) {
+    // Deleting what is not there is allowed, and usually a mistyped path: said once per path.
+    WarnOnce(e, "layer_delete:" + path, "layer_delete: no layer \"" + SjisToUtf8Lossy(path) +
+             "\" to delete (a folder is named with a final /); nothing was deleted");
+    return 0;
+  }
   MarkDirty(node);
   if (kind == 1) DestroyLayerSubtree(e, node);
   DestroyLayerNode(e, node);

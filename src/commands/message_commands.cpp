@@ -112,6 +112,12 @@ int MessageEndCommand(Engine& e) {
   }
   MessageState& m = e.text.message;
   bool ok = true;
+  if (m.window_on == 1 && m.text_length > 0 && !(m.layer && m.layer->record)) {
+    // The message still runs its clicks and timing, but nothing can show it: said once.
+    WarnOnce(e, "message_window:no_layer",
+             "a message has no text window layer to be typed into, so it is not shown; bind one "
+             "first with message_window layer: \"PATH\"");
+  }
   if (m.window_on == 1) {
     if (m.end_click_wait) ok &= QueueMessageCode(m, kCodeClickWait);
     if (m.end_line_break) ok &= QueueMessageCode(m, kCodeNewLine);

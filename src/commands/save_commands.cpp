@@ -9,6 +9,7 @@
 #include "common/sjis.h"
 #include "core/engine.h"
 #include "core/error_codes.h"
+#include "core/error_report.h"
 #include "graphics/layer_tree.h"
 #include "resources/resource.h"
 #include "saves/layer_block.h"
@@ -239,6 +240,13 @@ int LoadDataCommand(Engine& e) {
   if (r == SlotReadError::Inflate) {
     e.host->dialogs().ShowMessageBox("", "Load Error.", {{1, "OK", true, true, true}});
     return -1;
+  }
+  if (r == SlotReadError::NoSlot) {
+    // An empty slot is the commonest load mistake; the error's own text names neither the
+    // file nor the slot, so standard error says which before it is reported.
+    WarnOnce(e, "load_data:" + name + ":" + std::to_string(index + 1),
+             std::string(command) + ": slot " + std::to_string(index + 1) + " of the save file " + path +
+                 " is empty (nothing was saved there)");
   }
   if (r != SlotReadError::None) {
     ReportScriptErrorPlain(e, SlotReadErrorCode(r), true);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/text_encoding.h"
 #include "core/engine.h"
 #include "core/error_codes.h"
 #include "core/error_report.h"
@@ -91,9 +92,16 @@ int LoadFile(Engine& e, SoundNode* node, bool& found) {
   if (busy && !UnloadSoundAndWait(e, node)) return -1;
   ResourceFile file;
   std::string resolved;
-  const int rc = ResolveMediaName(e, file, resolved, std::string(ArgText(e, kFile)), 1);
+  const std::string name(ArgText(e, kFile));
+  const int rc = ResolveMediaName(e, file, resolved, name, 1);
   if (rc < 0) return -1;
-  if (rc == 1) return 0;
+  if (rc == 1) {
+    // The game goes on without the sound, as it always has; the author hears of it once.
+    if (!name.empty())
+      WarnOnce(e, "sound:" + name, "sound \"" + SjisToUtf8Lossy(name) +
+               "\" not found (no loose file or pack entry under any sound extension); nothing plays");
+    return 0;
+  }
   // The kind is the type the file was stored with (a pack entry's own type, whatever its name
   // says); files the compiler handed over carry no type but their name's.
   const uint8_t type = file.source == kSourceCompiler ? FileTypeOfName(resolved) : file.file_type;

@@ -72,6 +72,26 @@ TEST_F(AuthoringRun, AMissingImageIsReportedOncePerNameAndAFoundOneNotAtAll) {
   EXPECT_EQ(err.find("\"fish\""), std::string::npos) << err;
 }
 
+TEST_F(AuthoringRun, AMissingSoundATyposLayerDeleteAndAWindowlessMessageAreWarnedOnce) {
+  CaptureStderr();
+  RunProgram("",
+             "sound path: \"bgm\", file: \"music/thme\", play: 1\n"
+             "sound path: \"bgm\", file: \"music/thme\", play: 1\n"
+             "layer_set path: \"bg\", image: \"\", width: 8, height: 8, priority: 1\n"
+             "layer_delete path: \"bgg\"\n"
+             "layer_delete path: \"bgg\"\n"
+             "layer_delete path: \"bg\"\n"
+             "message_window end_click_wait: 0\n"
+             "> nobody sees this\n"
+             "> nor this\n");
+  const std::string err = GetCapturedStderr();
+  EXPECT_EQ(Count(err, "veltan: warning: sound \"music/thme\" not found"), 1u) << err;
+  EXPECT_NE(err.find("(main.vts line 2)"), std::string::npos) << err;
+  EXPECT_EQ(Count(err, "veltan: warning: layer_delete: no layer"), 1u) << err;
+  EXPECT_NE(err.find("bgg"), std::string::npos) << err;
+  EXPECT_EQ(Count(err, "no text window layer"), 1u) << err;
+}
+
 TEST_F(AuthoringRun, AScreenshotPastTheEndOfTheRunIsReported) {
   extra_args = {"--screenshot", "2:" + dir.path() + "early.png", "--screenshot", "9:" + dir.path() + "late.png"};
   CaptureStderr();
@@ -119,6 +139,24 @@ TEST(StartupHints, EachCommonMistakeGetsItsOwnHint) {
     EXPECT_EQ(Count(err, "veltan: hint: "), 1u) << c.folder << "\n" << err;
     EXPECT_NE(err.find(c.hint), std::string::npos) << c.folder << "\n" << err;
   }
+}
+
+TEST(StartupHints, TheEnglishHintComesBeforeTheEnginesOwnMessage) {
+  TestFolder dir;
+  dir.Write("main.vts", "label SYSTEM_START\n");
+  HeadlessHost host;  // not quiet: the message box's text is printed as well
+  Engine engine(host);
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine(engine, {"veltan", "--headless", "--game", dir.path(), "--max-frames", "1"}, error));
+  CaptureStderr();
+  EXPECT_EQ(RunEngineProcess(engine), 1);
+  const std::string err = GetCapturedStderr();
+  const size_t hint = err.find("veltan: hint: ");
+  const size_t message = err.find("vtcfg.vbn]");
+  ASSERT_NE(hint, std::string::npos) << err;
+  ASSERT_NE(message, std::string::npos) << err;  // the engine's own message stays
+  EXPECT_LT(hint, message) << err;
+  EXPECT_EQ(Count(err, "veltan: hint: "), 1u) << err;
 }
 
 }  // namespace

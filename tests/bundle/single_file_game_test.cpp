@@ -249,12 +249,15 @@ TEST_F(SingleFileGame, SaverSwitchesTakeTheirPaths) {
 namespace vt {
 namespace {
 
-// The demo is a diagnostic build (debug on): its run replaces "info.txt" in the game folder
-// with the report, the same lines `veltan --report` prints (CRLF line ends, CP932).
-TEST_F(SingleFileGame, DiagnosticRunReplacesInfoTxtWithTheReport) {
+// The demo is a diagnostic build (debug on). A headless run leaves "info.txt" alone unless
+// asked with --info-txt; then it replaces the file in the game folder with the report, the same
+// lines `veltan --report` prints (CRLF line ends, CP932). (A windowed run always writes it.)
+TEST_F(SingleFileGame, DiagnosticRunReplacesInfoTxtWithTheReportWhenAsked) {
   const fs::path info = game / "info.txt";
   WriteBytes(info, {'o', 'l', 'd', '\n'});
   ASSERT_EQ(RunGame(kBin + "/veltan", "--game " + game.string(), root / "diag.png").status, 3);
+  EXPECT_EQ(ReadBytes(info), (std::vector<uint8_t>{'o', 'l', 'd', '\n'}));
+  ASSERT_EQ(RunGame(kBin + "/veltan", "--info-txt --game " + game.string(), root / "diag.png").status, 3);
   std::vector<uint8_t> bytes = ReadBytes(info);
   std::string text(bytes.begin(), bytes.end());
   EXPECT_EQ(text.rfind("OS_VER = ", 0), 0u) << text;

@@ -131,6 +131,14 @@ TEST_F(SaveCommands, LoadMismatchesAndBadNames) {
     std::error_code ec;
     std::filesystem::remove_all(dir.path() + "save", ec);
   }
+  // An empty slot: standard error names the file and the slot, so the author knows which load
+  // went wrong; the error is the same.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(kDeclarations, "save_data file: \"slot07\", slot: 1, variable: grid\n"
+                               "load_data file: \"slot07\", slot: 3, variable: single\n"), 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(engine->errors.last_code, 102110);
+  EXPECT_NE(err.find("slot 3 of the save file " + dir.path() + "save/slot07.sd is empty"), std::string::npos) << err;
 }
 
 TEST_F(SaveCommands, ArraysOfOtherSizesAreRefused) {

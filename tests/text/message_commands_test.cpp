@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "graphics/layer_tree.h"
 #include "support/bmp_fixture.h"
 #include "support/compiled_game.h"
 #include "text/message_window.h"
@@ -211,6 +212,35 @@ TEST_F(MessageCommands, EmptyTextAndUnknownFontNameAreHarmless) {
       << engine->errors.last_text;
   EXPECT_EQ(GetTextElement(*engine, kFirstUserVariable, 0), Utf8ToSjisLossy("IPAGothic"));
   EXPECT_EQ(engine->text.message.code_count, 0);
+}
+
+// The documented way to clear the window at once: a queued page clear changes nothing until a
+// message runs it, and an empty message with the end codes off runs it without a click.
+TEST_F(MessageCommands, AQueuedPageClearWaitsForAMessageAndAnEmptyMessageRunsIt) {
+  ASSERT_EQ(RunProgram("global int r[4]\n",
+                       "layer_set path: \"box\", image: \"box.bmp\", priority: 1, visible: 1\n"
+                       "font_settings size: 24, height: 24\n"
+                       "message_window layer: \"box\", char_delay: 0, end_click_wait: 0, end_line_break: 0, "
+                       "end_page_clear: 0\n"
+                       "> あい\n"
+                       "message_query x, result: r[0]\n"
+                       "message_window page_clear: 1\n"
+                       "message_query x, result: r[1]\n"
+                       ">\n"
+                       "message_query x, result: r[2]\n",
+                       6),
+            3)
+      << engine->errors.last_text;
+  auto r = [&](int i) { return GetIntElement(*engine, kFirstUserVariable, i); };
+  EXPECT_EQ(r(0), 48);  // typed, and it stays: no page clear at its end
+  EXPECT_EQ(r(1), 48);  // queued only
+  EXPECT_EQ(r(2), 0);   // carried out by the empty message
+  LayerNode* box = engine->text.message.layer;
+  ASSERT_TRUE(box && box->record && box->record->pixels);
+  const LayerRecord& rec = *box->record;
+  bool clear = true;
+  for (int i = 0; i < rec.width * rec.height && clear; ++i) clear = rec.pixels.bytes()[4 * i + 3] == 0;
+  EXPECT_TRUE(clear);  // the whole layer is transparent
 }
 
 }  // namespace

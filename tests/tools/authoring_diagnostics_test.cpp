@@ -24,7 +24,10 @@ TEST(AuthoringDiagnostics, WrongSourcesNameTheirPlaceAndWhatWasMeant) {
       {"Wait frames: 1", "2:1", "(did you mean 'wait'?)"},
       {"layer_set path: \"a\", opacty: 3", "2:22", "has no argument 'opacty' (did you mean 'opacity'?)"},
       {"wait frame: 1", "2:6", "(did you mean 'frames'?)"},
-      {"global int n\nn = $loop_cont", "3:5", "unknown system value '$loop_cont' (did you mean 'loop_count'?)"},
+      {"global int n\nn = $loop_cont", "3:5", "unknown system value '$loop_cont' (did you mean '$loop_count'?)"},
+      {"global int n\nn = $key_entr", "3:5", "unknown system value '$key_entr' (did you mean '$key_enter'?)"},
+      {"global int route\nrout = 2", "3:1", "unknown variable 'rout' (did you mean 'route'?)"},
+      {"if 1 {\nend", "3:1", "unknown command 'end' (a block ends with '}')"},
       {"global int score\nscore = scor + 1", "3:9", "unknown variable 'scor' (did you mean 'score'?)"},
       {"goto SYSTEM_STRAT", "2:6", "unknown label 'SYSTEM_STRAT' (did you mean 'SYSTEM_START'?)"},
       {"xyzzy_plugh", "2:1", "unknown command 'xyzzy_plugh'\n"},  // nothing close: no guess
@@ -117,6 +120,28 @@ TEST(AuthoringDiagnostics, ImagesFoundNowhereAreWarningsNotErrors) {
   EXPECT_EQ(all.find("'art/Fish'"), std::string::npos) << all;
   EXPECT_EQ(all.find("'bg.bmp'"), std::string::npos) << all;
   EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 2) << all;
+}
+
+TEST(AuthoringDiagnostics, SoundsFoundNowhereAreWarnedLikeImagesAndEachFolderIsNamedOnce) {
+  TestFolder project;
+  project.Write("main.vts",
+                "label SYSTEM_START\n"
+                "sound path: \"bgm\", file: \"music/theme\", play: 1\n"  // loose .ogg
+                "sound path: \"se\", file: \"click\", play: 1\n"         // .wav
+                "sound path: \"se\", file: \"thme\", play: 1\n"
+                "layer_set path: \"a\", image: \"nowhere\", priority: 1\n");
+  project.Write("music/theme.ogg", "x");
+  project.Write("click.wav", "x");
+  Diagnostics diag;
+  // Compiled in place: the project folder is the game folder as well.
+  EXPECT_TRUE(CompileProject(project.path(), diag, {project.path()}));
+  const std::string all = diag.Format();
+  // The one folder is named once, though it is both the project and the game folder.
+  EXPECT_NE(all.find("main.vts:4:25: warning: the sound 'thme' is not found as a loose file or in a pack archive in " +
+                     project.path() + " (a name without extension tries .ogg .wav)"),
+            std::string::npos) << all;
+  EXPECT_NE(all.find("main.vts:5:29: warning: the image 'nowhere'"), std::string::npos) << all;
+  EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 3) << all;  // the two above and "no project file"
 }
 
 }  // namespace

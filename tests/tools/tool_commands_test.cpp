@@ -36,7 +36,7 @@ std::string ReadText(const fs::path& p) {
 }
 
 TEST(ToolCommands, EveryToolHasHelpAndTheOneVersion) {
-  for (const char* tool : {"vtcom", "vtdis", "vtpack", "vtseq"}) {
+  for (const char* tool : {"vtcom", "vtdis", "vtpack", "vtseq", "veltan-settings"}) {
     for (const char* flag : {"-h", "--help"}) {
       int status = -1;
       std::string out = RunTool(kBin + "/" + tool + " " + flag + " 2>/dev/null", &status);
@@ -78,6 +78,35 @@ TEST(ToolCommands, PackingANestedFolderWithoutBaseWarnsAndSaysHow) {
   // Inputs at the top of the current folder were always right: no warning.
   err = RunTool("cd " + dir.path() + "games/Fishy && " + kBin + "/vtpack create ../../c.vpf art 2>&1 >/dev/null", &status);
   EXPECT_EQ(err, "");
+}
+
+TEST(ToolCommands, ABundleHoldsOnlyWhatTheGameReadsAndListsLikeAnArchive) {
+  TestFolder dir;
+  const std::string game = dir.path() + "game";
+  dir.Write("game/main.vts", "label SYSTEM_START\n");
+  dir.Write("game/project.vtp", "title = \"T\"\n");
+  dir.Write("game/art/Fish.png", "png");
+  dir.Write("game/save/slot01.sd", "the author's own save");
+  dir.Write("game/info.txt", "OS_VER = 255");
+  dir.Write("game/vtcfg.dat", "settings");
+  dir.Write("game/.git/config", "x");
+  int status = -1;
+  RunTool(kBin + "/vtcom " + game + " 2>&1", &status);  // compiled in place
+  ASSERT_EQ(status, 0);
+  const std::string bundle = dir.path() + "single";
+  std::string out = RunTool(kBin + "/vtpack bundle " + kBin + "/veltan " + game + " " + bundle + " 2>&1", &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("left out 6 file(s)"), std::string::npos) << out;
+  const std::string list = RunTool(kBin + "/vtpack list " + bundle + " 2>&1", &status);
+  EXPECT_EQ(status, 0) << list;
+  EXPECT_NE(list.find("single-file game"), std::string::npos) << list;
+  EXPECT_NE(list.find(" vtbin\\vtcfg.vbn"), std::string::npos) << list;
+  EXPECT_NE(list.find(" art\\fish.png"), std::string::npos) << list;
+  for (const char* absent : {"main.vts", "project.vtp", "save", "info.txt", "vtcfg.dat", "config"})
+    EXPECT_EQ(list.find(absent), std::string::npos) << absent << "\n" << list;
+  // The engine alone is no archive, and says so.
+  RunTool(kBin + "/vtpack list " + kBin + "/veltan 2>/dev/null", &status);
+  EXPECT_EQ(status, 1);
 }
 
 TEST(ToolCommands, NewProjectCompilesAndRunsAsItStands) {

@@ -135,6 +135,16 @@ TEST(Tools, CompilerExitStatusAndDiagnostics) {
   fs::remove_all(dir);
 }
 
+TEST(Tools, CompilerWithoutOutputFolderCompilesInPlace) {
+  fs::path dir = TempDir("in_place");
+  WriteText(dir / "main.vts", "label SYSTEM_START\n");
+  int status = -1;
+  RunTool(kBin + "/vtcom " + dir.string() + " 2>/dev/null", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(fs::exists(dir / "vtbin" / "vtcfg.vbn"));
+  fs::remove_all(dir);
+}
+
 TEST(Tools, DemoGameCompiles) {
   fs::path out = TempDir("demo");
   int status = -1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/version.h"
 #include "settings_table.h"
 #include "settings_window.h"
 
@@ -15,7 +16,8 @@ namespace {
 constexpr char kUsage[] =
     "usage: veltan-settings [--game DIR] [--show] [--set NAME=VALUE]...\n"
     "  without --show or --set: open the settings window\n"
-    "  DIR is the game folder holding vtcfg.dat (default: the current folder)\n";
+    "  DIR is the game folder holding vtcfg.dat (default: the current folder)\n"
+    "       veltan-settings -h | --help | --version\n";
 
 int Fail(const std::string& message, int status = 2) {
   std::fprintf(stderr, "veltan-settings: %s\n", message.c_str());
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
     else if (a.rfind("--set=", 0) == 0) sets.push_back(a.substr(6));
     else if (a == "/vtcfg" || a == "/VTCFG") continue;  // how the engine starts us
     else if (a == "--help" || a == "-h") return std::fputs(kUsage, stdout), 0;
+    else if (a == "--version") return std::printf("veltan-settings %s\n", vt::kVersion), 0;
     else return Fail("unknown argument '" + a + "'\n" + kUsage);
   }
   std::error_code ec;

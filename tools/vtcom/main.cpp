@@ -1,5 +1,6 @@
 // vtcom: the script compiler. `vtcom PROJECT_DIR -o OUT_DIR` compiles the project's scripts and
-// writes OUT_DIR/vtbin/..., a folder the engine runs with `veltan --game OUT_DIR`.
+// writes OUT_DIR/vtbin/..., a folder the engine runs with `veltan --game OUT_DIR`; without -o
+// the project folder is the game folder.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,7 +12,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: vtcom PROJECT_DIR -o OUT_DIR     compile a project (project.vtp and its .vts scripts)\n"
+    "usage: vtcom PROJECT_DIR [-o OUT_DIR]   compile a project (project.vtp and its .vts scripts);\n"
+    "                                        without -o the game is written into PROJECT_DIR\n"
     "       vtcom new NAME                   make the folder NAME: a small game that compiles and runs\n"
     "       vtcom --reference                the command, system-value and key tables (Markdown)\n"
     "       vtcom --editor-grammar textmate|vim   syntax highlighting for editors (editors/)\n"
@@ -60,7 +62,9 @@ int main(int argc, char** argv) {
       return Malformed("unexpected argument '" + a + "'");
     }
   }
-  if (project.empty() || out.empty()) return Malformed(project.empty() ? "no project folder given" : "no output folder given (-o OUT_DIR)");
+  if (project.empty()) return Malformed("no project folder given");
+  // Compiled in place: the project folder is the game folder (veltan --game PROJECT_DIR).
+  if (out.empty()) out = project;
   vt::vtcom::Diagnostics diag;
   // Images are looked for in the project folder and the output folder, the game folder to be.
   auto files = vt::vtcom::CompileProject(project, diag, {out});

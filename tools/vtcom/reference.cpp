@@ -24,11 +24,14 @@ void PrintReference() {
     if (c.number == vt::kCmdSetOptions) args += ", 3..99 `option2`..`option98`: number";
     std::printf("| `%s` | %d | **yes** | %s |\n", c.name.c_str(), c.number, args.empty() ? "none" : args.c_str());
   }
-  std::printf("\n| System value | Number | Type | Elements |\n|---|---|---|---|\n");
+  std::printf("\n| System value | Number | Type | Elements | Meaning |\n|---|---|---|---|---|\n");
   static const char* const kTypes[] = {"", "int", "real", "text"};
   for (const auto& s : SystemValues()) {
+    // The named keys' values come as three rows of their own, after the mouse.
     if (s.name.rfind("key_", 0) == 0 || s.name.rfind("press_", 0) == 0 || s.name.rfind("slot_", 0) == 0) continue;
-    std::printf("| `$%s` | %d | %s | %s |\n", s.name.c_str(), s.number, kTypes[s.type], s.size ? std::to_string(s.size).c_str() : "-");
+    std::printf("| `$%s` | %d | %s | %s | %s |\n", s.name.c_str(), s.number, kTypes[s.type],
+                s.size ? std::to_string(s.size).c_str() : "-", SystemValueMeaning(s.name));
+    if (s.number == kSysMouseButtons) std::fputs(KeyValueRows(), stdout);
   }
   std::printf("\nNamed keys (entry: key):");
   const auto& keys = NamedKeys();

@@ -3,6 +3,7 @@
 // the pack archive (made from a game folder, or an existing ".vpf" taken as it is), and reads
 // the result back the way the engine will before calling it done.
 #include "bundle.h"
+#include "bundle_contents.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,7 +32,8 @@ namespace {
 const char kUsage[] =
     "usage: vtpack bundle [-z] [-r] [--preview BMP] ENGINE GAME OUTPUT\n"
     "  ENGINE          the engine executable (a single-file game is taken back to its engine)\n"
-    "  GAME            a game folder (every file below it is packed) or a \".vpf\" archive\n"
+    "  GAME            a game folder (every file the game reads: not its sources, saves,\n"
+    "                  vtcfg.dat, info.txt or hidden files) or a \".vpf\" archive\n"
     "  OUTPUT          the single-file game to write\n"
     "  --preview BMP   a BMP picture for the screen saver's preview: makes a screen-saver build\n"
     "  -z, -r          compress entries / write recovery blocks when packing a folder\n";
@@ -41,14 +43,19 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// Packs every file below `folder`, named relative to it.
+// Packs every file below `folder` that the game reads at run time, named relative to it.
 bool PackFolder(const fs::path& folder, bool compress, bool recovery, std::vector<uint8_t>& out,
-                std::string& error) {
+                size_t& left_out, std::string& error) {
   std::vector<PackInput> entries;
   std::error_code ec;
+  left_out = 0;
   for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     std::string rel = fs::relative(it->path(), folder, ec).generic_string();
+    if (LeftOutOfBundle(rel)) {
+      ++left_out;
+      continue;
+    }
     std::optional<std::string> name = EntryNameOf(rel, error);
     if (!name) return false;
     PackInput in;
@@ -66,7 +73,7 @@ bool PackFolder(const fs::path& folder, bool compress, bool recovery, std::vecto
     return false;
   }
   if (entries.empty()) {
-    error = "the game folder '" + folder.string() + "' holds no files";
+    error = "the game folder '" + folder.string() + "' holds no files the game reads (sources and saves are left out)";
     return false;
   }
   std::sort(entries.begin(), entries.end(), [](const PackInput& a, const PackInput& b) { return a.name < b.name; });
@@ -178,8 +185,9 @@ int BundleMain(int argc, char** argv) {
 
   std::vector<uint8_t> pack;
   std::error_code ec;
+  size_t left_out = 0;
   if (fs::is_directory(game, ec)) {
-    if (!PackFolder(game, compress, recovery, pack, error)) return Fail(error);
+    if (!PackFolder(game, compress, recovery, pack, left_out, error)) return Fail(error);
   } else if (!ReadHostFile(game, pack)) {
     return Fail("cannot read the game '" + game + "'");
   }
@@ -230,6 +238,9 @@ int BundleMain(int argc, char** argv) {
   std::printf("%s: engine %zu bytes, %s%zu entries, %zu bytes in all\n", output.c_str(), image_size,
               preview.empty() ? "" : ("preview " + std::to_string(preview.size()) + " bytes, ").c_str(),
               records.size(), out.size());
+  if (left_out)
+    std::printf("left out %zu file(s) the game does not read: sources, saves, settings, info.txt, hidden files\n",
+                left_out);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "bundle_contents.h"
 #include "common/bytes.h"
 #include "common/checksum.h"
 #include "common/sjis.h"
@@ -17,8 +18,9 @@ namespace vt::vtpack {
 namespace {
 
 // Opens an archive and reads its table; prints why when it cannot.
-bool OpenArchive(const std::string& path, PackFile& f, PackHeader& h, std::vector<PackRecord>& records) {
-  if (!f.Open(path)) {
+bool OpenArchive(const std::string& path, PackFile& f, PackHeader& h, std::vector<PackRecord>& records,
+                 uint64_t base = 0) {
+  if (!f.Open(path, base)) {
     std::fprintf(stderr, "vtpack: cannot open '%s'\n", path.c_str());
     return false;
   }
@@ -89,7 +91,15 @@ int List(const std::string& archive) {
   PackFile f;
   PackHeader h;
   std::vector<PackRecord> records;
-  if (!OpenArchive(archive, f, h, records)) return 1;
+  // A single-file game lists the archive appended to it.
+  std::string problem;
+  const std::optional<uint64_t> bundled = BundledPackBase(archive, problem);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "vtpack: '%s': the game appended to it is damaged: %s\n", archive.c_str(), problem.c_str());
+    return 1;
+  }
+  if (!OpenArchive(archive, f, h, records, bundled.value_or(0))) return 1;
+  if (bundled) std::printf("single-file game, its archive at byte %llu\n", (unsigned long long)*bundled);
   std::printf("version %u, %zu entries\n", h.version, records.size());
   std::printf("%10s %10s %-6s %-8s %s\n", "size", "stored", "method", "recovery", "name");
   for (const PackRecord& r : records) {

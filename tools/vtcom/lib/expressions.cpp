@@ -162,8 +162,9 @@ CompiledExpr ScriptCompiler::Primary(int depth) {
       const Variable* v = FindSystem(t.text);
       if (!v) {
         std::vector<std::string> names;
-        for (const auto& s : SystemValues()) names.push_back(s.name);
-        Error(t.pos, "unknown system value '$" + ForDisplay(t.text) + "'" + DidYouMean(t.text, names));
+        // Compared with their '$' so the suggestion reads as it is written.
+        for (const auto& s : SystemValues()) names.push_back("$" + s.name);
+        Error(t.pos, "unknown system value '$" + ForDisplay(t.text) + "'" + DidYouMean("$" + t.text, names));
         e.ok = false;
         return e;
       }

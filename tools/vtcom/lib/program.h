@@ -50,12 +50,13 @@ struct ScriptOut {
   std::vector<Instr> instrs;
 };
 
-// An image named by a constant text where a layer takes its image: checked against the game's
-// files after compiling, when the compiler knows where they are.
+// An image (or a sound) named by a constant text where a layer takes its image (or a sound its
+// file): checked against the game's files after compiling, when the compiler knows where they are.
 struct ImageUse {
   std::string name;  // CP932, as written
   std::string file;  // UTF-8 script name
   int line = 1, column = 1;
+  bool sound = false;  // looked up with the sound extensions
 };
 
 struct Program {

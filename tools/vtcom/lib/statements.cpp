@@ -64,7 +64,10 @@ void ScriptCompiler::Statement(int depth) {
     return;
   }
   if (assign) {
-    Error(t.pos, "unknown variable '" + ForDisplay(w) + "'");
+    Error(t.pos, "unknown variable '" + ForDisplay(w) + "'" + DidYouMean(w, VariableNames()));
+  } else if (w == "end" || w == "endif" || w == "wend" || w == "endwhile" || w == "next") {
+    // Authors coming from other languages close blocks with a word; here a brace does it.
+    Error(t.pos, "unknown command '" + ForDisplay(w) + "' (a block ends with '}')");
   } else if (FindCommand(w)) {
     Error(t.pos, "'" + ForDisplay(w) + "' is written with the language's own statement (see docs/language.md)");
   } else {
@@ -474,6 +477,8 @@ void ScriptCompiler::Command(const CommandSpec& cmd, int line) {
           shared_.label_uses.push_back({*literal, source_.display_name, value.pos});
         if (cmd.number == kCmdLayerSet && arg->name == "image" && !literal->empty())
           shared_.program.image_uses.push_back({*literal, source_.display_name, value.pos.line, value.pos.column});
+        if (cmd.number == kCmdSound && arg->name == "file" && !literal->empty())
+          shared_.program.image_uses.push_back({*literal, source_.display_name, value.pos.line, value.pos.column, true});
       }
       SettleText(value, line);
       uint8_t kind = arg->role == ArgRole::kReal ? uint8_t(kExprReal) : KindOf(value);
