@@ -4,9 +4,11 @@
 // read here directly. Same interface and numbering rule (by CP932 name) as the fontconfig one.
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -52,6 +54,29 @@ void ReadAliases() {
   }
 }
 
+// Whether a face draws on a fixed pitch, judged as fontconfig judges its spacing, so that a
+// family has the same pitch here as on the desktop: the unscaled advances of every mapped
+// character (zero ignored) take one value (monospace) or two where one is twice the other
+// (dual width, as Japanese fonts are), each within 1/33 of the value.
+bool FixedPitch(FT_Face face) {
+  auto near = [](long a, long b) { return std::labs(a - b) <= std::max(std::labs(a), std::labs(b)) / 33; };
+  long advances[2] = {0, 0};
+  int count = 0;
+  FT_UInt glyph = 0;
+  for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph)) {
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH, &advance) != 0 || advance == 0)
+      continue;
+    if (count > 0 && near(advance, advances[0])) continue;
+    if (count > 1 && near(advance, advances[1])) continue;
+    if (count == 2) return false;  // a third width: proportional
+    advances[count++] = advance;
+  }
+  if (count < 2) return true;
+  const long narrow = std::min(advances[0], advances[1]), wide = std::max(advances[0], advances[1]);
+  return near(narrow * 2, wide);
+}
+
 struct FamilyScan {
   FontEntry entry;
   FontFace face;
@@ -88,7 +113,7 @@ void Build(FontCatalogue* cat) {
           if (score > f.face_score) {
             f.face_score = score;
             f.face = {file.string(), int(index)};
-            f.entry.proportional = FT_IS_FIXED_WIDTH(face) ? 0 : 1;
+            f.entry.proportional = FixedPitch(face) ? 0 : 1;
           }
         }
       }
