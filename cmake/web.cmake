@@ -76,4 +76,4 @@ add_executable(veltan src/app/main.cpp)
 target_link_libraries(veltan PRIVATE veltan_engine)
 target_link_options(veltan PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=8MB -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
-  "-sEXPORTED_RUNTIME_METHODS=['callMain','FS']")
+  -sEXPORTED_RUNTIME_METHODS=callMain,FS)
