@@ -38,7 +38,8 @@ find_program(VELTAN_HOST_PYTHON python3 REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/generated/cp932_table.cpp
   COMMAND ${VELTAN_HOST_PYTHON} ${CMAKE_SOURCE_DIR}/src/platform/web/cp932_table.py ${CMAKE_BINARY_DIR}/generated/cp932_table.cpp
   DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/cp932_table.py)
-list(APPEND BASE_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/web/text_encoding_table.cpp ${CMAKE_BINARY_DIR}/generated/cp932_table.cpp)
+list(APPEND BASE_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/web/text_encoding_table.cpp ${CMAKE_BINARY_DIR}/generated/cp932_table.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/web/spawn_absent.cpp ${CMAKE_SOURCE_DIR}/src/platform/web/web_host.cpp)
 add_library(veltan_base STATIC ${BASE_SOURCES})
 target_include_directories(veltan_base PUBLIC src)
 target_link_libraries(veltan_base PUBLIC ZLIB::ZLIB)
