@@ -16,7 +16,7 @@ struct Engine;
 
 // One printf-style argument of a message: an integer or a CP932 text.
 struct ErrorArg {
-  ErrorArg(int64_t v) : is_text(false), number(v) {}
+  ErrorArg(long v) : is_text(false), number(v) {}  // with long long: int64_t is one of the two everywhere
   ErrorArg(int v) : is_text(false), number(v) {}
   ErrorArg(unsigned v) : is_text(false), number(v) {}
   ErrorArg(long long v) : is_text(false), number(v) {}

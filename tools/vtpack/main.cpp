@@ -8,6 +8,7 @@
 #include "bundle.h"
 #include "common/version.h"
 #include "vtpack.h"
+#include "web.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ const char kUsage[] =
     "       vtpack extract [-o DIR] ARCHIVE [NAME...]\n"
     "       vtpack verify ARCHIVE\n"
     "       vtpack bundle [-z] [-r] [--preview BMP] ENGINE GAME OUTPUT   (see vtpack bundle -h)\n"
+    "       vtpack web [--engine DIR] [--font FILE]... GAME -o SITE      (see vtpack web -h)\n"
     "  -z, --compress   store entries as zlib streams where that makes them smaller\n"
     "  -r, --recovery   write recovery blocks (one damaged block per column can be mended)\n"
     "  -C DIR           inputs and entry names are relative to DIR (default: .)\n"
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage(nullptr);
   std::string command = argv[1];
   if (command == "bundle") return BundleMain(argc, argv);
+  if (command == "web") return WebMain(argc, argv);
   if (command == "-h" || command == "--help") {
     std::fputs(kUsage, stdout);
     return 0;

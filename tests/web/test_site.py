@@ -1,0 +1,102 @@
+# The demo's web site in headless Chromium: on the virtual clock, frame N on the canvas equals the
+# native engine's headless screenshot of frame N; a damaged game file ends with the engine's
+# error on the canvas and in the console instead of a hung page.
+#   python3 tests/web/test_site.py SITE NATIVE_PNG FRAMES DAMAGED_SITE
+# (tests/web/run makes the sites and the native screenshot.)
+import json
+import os
+import shutil
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import devtools  # noqa: E402
+
+SITE, NATIVE, FRAMES, DAMAGED = sys.argv[1:5] if len(sys.argv) >= 5 else (None,) * 4
+
+# Waits for the page's run to end and reads back what it left: its status and error, its
+# times, and how the canvas compares with the native picture served as __native.png.
+RESULT_JS = r"""
+(async () => {
+  const s = await window.veltan.finished;
+  const out = { status: s.status, error: s.error, loadMs: s.startedMs === null ? null : s.startedMs - s.startMs,
+                runMs: s.finishedMs - (s.startedMs === null ? s.startMs : s.startedMs) };
+  if (s.error || !COMPARE) return out;
+  const canvas = document.getElementById('canvas');
+  const mine = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const blob = await (await fetch('__native.png')).blob();
+  const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+  const other = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+  other.drawImage(bitmap, 0, 0);
+  const theirs = other.getImageData(0, 0, bitmap.width, bitmap.height).data;
+  out.size = [canvas.width, canvas.height];
+  out.nativeSize = [bitmap.width, bitmap.height];
+  out.differentPixels = 0;
+  out.firstDifference = null;
+  if (mine.length === theirs.length) {
+    for (let i = 0; i < mine.length; i += 4) {
+      if (mine[i] !== theirs[i] || mine[i + 1] !== theirs[i + 1] || mine[i + 2] !== theirs[i + 2] || mine[i + 3] !== theirs[i + 3]) {
+        if (out.firstDifference === null)
+          out.firstDifference = { x: (i / 4) % canvas.width, y: Math.floor(i / 4 / canvas.width),
+                                  web: Array.from(mine.slice(i, i + 4)), native: Array.from(theirs.slice(i, i + 4)) };
+        out.differentPixels++;
+      }
+    }
+  }
+  return out;
+})()
+"""
+
+
+class WebSiteTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        chromium = devtools.find_chromium()
+        if not chromium:
+            raise unittest.SkipTest("no chromium (apt-get install chromium)")
+        cls.browser = devtools.Browser(chromium)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+
+    def run_site(self, site, query, compare, timeout=120):
+        server = devtools.StaticServer(site)
+        try:
+            self.browser.navigate(server.url + "index.html" + query)
+            deadline = time.monotonic() + 30
+            while True:  # until the new page's script has made its record
+                try:
+                    if self.browser.evaluate("!!(window.veltan && location.href.indexOf('127.0.0.1') >= 0)"):
+                        break
+                except RuntimeError:
+                    pass  # the old page's context went away mid-call
+                if time.monotonic() > deadline:
+                    self.fail("the page never started")
+                time.sleep(0.05)
+            result = self.browser.evaluate(RESULT_JS.replace("COMPARE", "true" if compare else "false"), timeout)
+            print(json.dumps(result), file=sys.stderr)
+            return result
+        finally:
+            server.close()
+
+    def test_frame_equals_native_screenshot(self):
+        shutil.copyfile(NATIVE, os.path.join(SITE, "__native.png"))
+        result = self.run_site(SITE, "?frames=%s" % FRAMES, compare=True)
+        self.assertIsNone(result["error"], "\n".join(self.browser.console))
+        self.assertEqual(result["status"], 3)  # the frame limit ended the run
+        self.assertEqual(result["size"], result["nativeSize"])
+        self.assertEqual(result["differentPixels"], 0, result["firstDifference"])
+
+    def test_damaged_game_shows_the_engines_error(self):
+        result = self.run_site(DAMAGED, "?frames=%s" % FRAMES, compare=False)
+        self.assertNotIn(result["status"], (0, 3))
+        self.assertTrue(result["error"])
+        # The same text went to the console.
+        self.assertTrue(any(result["error"].splitlines()[0] in line for line in self.browser.console),
+                        self.browser.console)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

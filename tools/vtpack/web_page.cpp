@@ -1,0 +1,137 @@
+// The page of a web site made by vtpack web. It fetches game.json, puts the game's files under
+// /game and the fonts under /fonts in the engine's file system, and starts the engine. With
+// ?frames=N the engine runs the game on the virtual clock for N frames (as --headless does) and
+// the page shows frame N on the canvas. An engine that ends with an error shows the error on the
+// canvas and in the console. window.veltan reports the run to tests (status, error, times).
+#include "web.h"
+
+namespace vt::vtpack {
+
+const std::string& WebPage() {
+  static const std::string page = R"page(<!doctype html>
+<html lang="ja">
+<head>
+<meta charset="utf-8">
+<title>VEL-TAN</title>
+<style>
+html, body { margin: 0; background: #000; }
+canvas { display: block; margin: 0 auto; }
+</style>
+</head>
+<body>
+<canvas id="canvas" width="640" height="480"></canvas>
+<script>
+(function () {
+  'use strict';
+  const params = new URLSearchParams(location.search);
+  const frames = params.has('frames') ? Number(params.get('frames')) : null;
+  const canvas = document.getElementById('canvas');
+  const stderr = [];
+  let resolveFinished;
+  const state = window.veltan = {
+    done: false, status: null, error: null, frames: frames,
+    startMs: performance.now(), startedMs: null, finishedMs: null,
+    finished: new Promise(function (r) { resolveFinished = r; }),
+  };
+
+  // A message in the canvas (the page has no other text) and in the console.
+  function show(text) {
+    const ctx = canvas.getContext('2d');
+    ctx.fillStyle = '#000';
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    ctx.fillStyle = '#fff';
+    ctx.font = '16px sans-serif';
+    let y = 28;
+    for (const paragraph of text.split('\n')) {
+      let line = '';
+      for (const ch of paragraph) {
+        if (ctx.measureText(line + ch).width > canvas.width - 32) { ctx.fillText(line, 16, y); y += 22; line = ''; }
+        line += ch;
+      }
+      ctx.fillText(line, 16, y);
+      y += 22;
+    }
+  }
+
+  function finish(status, error) {
+    if (state.done) return;
+    state.done = true;
+    state.status = status;
+    state.error = error;
+    state.finishedMs = performance.now();
+    if (error) {
+      console.error('veltan: ' + error);
+      show(error);
+    }
+    resolveFinished(state);
+  }
+
+  // Frame N, as the engine wrote it, drawn pixel for pixel (no colour conversion or scaling).
+  async function showFrame() {
+    const png = Module.FS.readFile('/out/frame.png');
+    const bitmap = await createImageBitmap(new Blob([png], { type: 'image/png' }),
+                                           { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    canvas.width = bitmap.width;
+    canvas.height = bitmap.height;
+    canvas.getContext('2d').drawImage(bitmap, 0, 0);
+  }
+
+  async function fetchInto(url, path) {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error('cannot load ' + url + ' (' + response.status + ')');
+    const data = new Uint8Array(await response.arrayBuffer());
+    Module.FS.mkdirTree(path.substring(0, path.lastIndexOf('/')) || '/');
+    Module.FS.writeFile(path, data);
+  }
+
+  async function start() {
+    try {
+      const list = await (await fetch('game.json')).json();
+      const loads = list.files.map(function (f) {
+        return fetchInto('game/' + f[0].split('/').map(encodeURIComponent).join('/'), '/game/' + f[0]);
+      });
+      for (const font of list.fonts) loads.push(fetchInto('fonts/' + encodeURIComponent(font), '/fonts/' + font));
+      await Promise.all(loads);
+    } catch (e) {
+      finish(-1, 'the game could not be loaded: ' + e.message);
+      return;
+    }
+    if (frames === null || !(frames > 0)) {
+      finish(-1, 'This build of the engine runs a game only on the virtual clock: open the page as index.html?frames=N.');
+      return;
+    }
+    Module.FS.mkdirTree('/out');
+    state.startedMs = performance.now();
+    Module.callMain(['--game', '/game', '--headless', '--max-frames', String(frames),
+                     '--screenshot', frames + ':/out/frame.png']);
+  }
+
+  window.Module = {
+    canvas: canvas,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); stderr.push(text); },
+    onRuntimeInitialized: start,
+    onAbort: function (what) { finish(-1, 'the engine stopped: ' + what + '\n' + stderr.join('\n')); },
+    onExit: function (status) {
+      // 3: the frame limit was reached, the normal end of a run on the virtual clock.
+      if (status !== 0 && status !== 3) {
+        finish(status, stderr.join('\n') || 'the engine ended with status ' + status);
+        return;
+      }
+      showFrame().then(function () { finish(status, null); },
+                       function (e) { finish(status, 'frame ' + frames + ' was not written: ' + e.message); });
+    },
+  };
+  const script = document.createElement('script');
+  script.src = 'veltan.js';
+  script.onerror = function () { finish(-1, 'veltan.js could not be loaded'); };
+  document.body.appendChild(script);
+})();
+</script>
+</body>
+</html>
+)page";
+  return page;
+}
+
+}  // namespace vt::vtpack
