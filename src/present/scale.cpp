@@ -145,9 +145,11 @@ void BilinearVector(const BilinearVectorRows& fns, uint32_t* dst, const uint32_t
         continue;
       }
       const int64_t y2 = std::min<int64_t>(y + 1, src_h - 1);
+      const uint32_t fy = rows.frac[size_t(j)];
       const uint32_t* top = row(y, y2);
-      const uint32_t* bottom = row(y2, y);
-      fns.blend(out, top, bottom, rows.frac[size_t(j)], dst_w);
+      // A zero fraction blends nothing of the row below: (t · 256) >> 8 is t.
+      if (fy == 0) std::copy_n(top, dst_w, out);
+      else fns.blend(out, top, row(y2, y), fy, dst_w);
     }
   });
 }
