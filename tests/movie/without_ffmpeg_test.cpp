@@ -26,7 +26,7 @@ TEST(MovieWithoutFfmpeg, TheMovieFailsWithTheReasonAndTheGameRunsOn) {
   if (movie.empty()) GTEST_SKIP() << "ffmpeg cannot write the test movie";
   fs::copy_file(movie, dir.path() + "op.mpg");
   ASSERT_TRUE(WriteCompiledGame(dir.path(),
-                                {{"main.vts", "label SYSTEM_START\nmovie_play file: \"op.mpg\"\n"
+                                {{"main.vts", "label SYSTEM_START\nmovie_play file: \"op.mpg\", action: 1\n"
                                               "loop {\n  wait frames: 1\n}\n"}},
                                 "screen = 320 x 240\n", nullptr));
   // An empty file by the library's name is found first and cannot be loaded.
