@@ -214,6 +214,7 @@ int Draw::Scale(int method) {
   const uint32_t* in = Pixels(src);
   const BandRunner run = Runner();
   const bool vector = e.graphics.kernels.level >= KernelLevel::Avx2;
+  const ScaleVector smooth_vector = ScaleVector(uint8_t(e.graphics.kernels.level));
   switch (method) {
     case 10:
       ScaleNearest(out, in, {rect.left, rect.top, rect.right, rect.bottom}, src.width, src.height, w, h, run);
@@ -224,7 +225,7 @@ int Draw::Scale(int method) {
                      int32_t(std::clamp<int64_t>(src100[1], INT32_MIN, INT32_MAX)),
                      int32_t(std::clamp<int64_t>(src100[2], INT32_MIN, INT32_MAX)),
                      int32_t(std::clamp<int64_t>(src100[3], INT32_MIN, INT32_MAX))},
-                    src.width, src.height, int32_t(w100), int32_t(h100), run);
+                    src.width, src.height, int32_t(w100), int32_t(h100), run, smooth_vector);
       break;
     case 31: ScaleBicubic(out, w, h, in, src.width, src.height, rect, vector, run); break;
     case 41: ScaleQuarterSamples(out, w, h, in, src.width, src.height, rect, run); break;
@@ -232,7 +233,7 @@ int Draw::Scale(int method) {
     case 43: ScaleBoxMean(out, w, h, in, src.width, src.height, rect, run); break;
     case 44:
       ScaleBilinear(out, in, {rect.left * 100, rect.top * 100, rect.right * 100, rect.bottom * 100}, src.width,
-                    src.height, w * 100, h * 100, run);
+                    src.height, w * 100, h * 100, run, smooth_vector);
       break;
     case 51: ScaleLanczos(out, w, h, in, src.width, src.height, rect, vector, run); break;
     default: break;  // draws nothing: the new image stays transparent

@@ -1,16 +1,11 @@
 // The FFmpeg side of movie playback: the demuxer, one picture and one sound decoder (threaded
 // where the codec offers it), libswscale into BGRA and libswresample into 16-bit stereo. Every
-// FFmpeg object lives in MovieDecoderImpl and goes with it, whichever way decoding ended.
+// FFmpeg object lives in MovieDecoderImpl and goes with it, whichever way decoding ended. The
+// functions come from the libraries loaded on the first movie (ffmpeg_library.h).
 #include "movie/movie_decoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "movie/ffmpeg_library.h"
+
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +14,7 @@ extern "C" {
 namespace vt {
 
 struct MovieDecoderImpl {
+  const FfmpegLibrary* ff = nullptr;  // null until Open loaded the libraries
   MovieDecoderOptions options;
   MovieStreamInfo info;
   AVFormatContext* format = nullptr;
@@ -37,48 +33,49 @@ struct MovieDecoderImpl {
   std::vector<uint8_t> resample_buffer;
 
   ~MovieDecoderImpl() {
-    sws_freeContext(scaler);
-    swr_free(&resampler);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&video);
-    avcodec_free_context(&audio);
-    avformat_close_input(&format);
+    if (!ff) return;  // nothing was made
+    ff->sws_freeContext(scaler);
+    ff->swr_free(&resampler);
+    ff->av_frame_free(&frame);
+    ff->av_packet_free(&packet);
+    ff->avcodec_free_context(&video);
+    ff->avcodec_free_context(&audio);
+    ff->avformat_close_input(&format);
   }
 
   AVCodecContext* OpenCodec(int index) {
     AVStream* s = format->streams[index];
-    const AVCodec* codec = avcodec_find_decoder(s->codecpar->codec_id);
+    const AVCodec* codec = ff->avcodec_find_decoder(s->codecpar->codec_id);
     if (!codec) return nullptr;
-    AVCodecContext* c = avcodec_alloc_context3(codec);
+    AVCodecContext* c = ff->avcodec_alloc_context3(codec);
     if (!c) return nullptr;
-    if (avcodec_parameters_to_context(c, s->codecpar) < 0) {
-      avcodec_free_context(&c);
+    if (ff->avcodec_parameters_to_context(c, s->codecpar) < 0) {
+      ff->avcodec_free_context(&c);
       return nullptr;
     }
     c->pkt_timebase = s->time_base;
     c->thread_count = options.threads;
     c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    if (avcodec_open2(c, codec, nullptr) < 0) avcodec_free_context(&c);
+    if (ff->avcodec_open2(c, codec, nullptr) < 0) ff->avcodec_free_context(&c);
     return c;
   }
 
   bool OpenResampler() {
     AVChannelLayout in_layout;
     if (audio->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || audio->ch_layout.nb_channels < 1)
-      av_channel_layout_default(&in_layout, std::max(1, audio->ch_layout.nb_channels));
-    else if (av_channel_layout_copy(&in_layout, &audio->ch_layout) < 0)
+      ff->av_channel_layout_default(&in_layout, std::max(1, audio->ch_layout.nb_channels));
+    else if (ff->av_channel_layout_copy(&in_layout, &audio->ch_layout) < 0)
       return false;
     AVChannelLayout out_layout = AV_CHANNEL_LAYOUT_STEREO;
-    int rc = swr_alloc_set_opts2(&resampler, &out_layout, AV_SAMPLE_FMT_S16, options.audio_rate, &in_layout,
+    int rc = ff->swr_alloc_set_opts2(&resampler, &out_layout, AV_SAMPLE_FMT_S16, options.audio_rate, &in_layout,
                                  audio->sample_fmt, audio->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&in_layout);
-    return rc >= 0 && swr_init(resampler) >= 0;
+    ff->av_channel_layout_uninit(&in_layout);
+    return rc >= 0 && ff->swr_init(resampler) >= 0;
   }
 
   int64_t ToMs(int64_t pts, AVRational tb, int64_t start) const {
     if (start != AV_NOPTS_VALUE) pts -= start;
-    return av_rescale_q(pts, tb, AVRational{1, 1000});
+    return ff->av_rescale_q(pts, tb, AVRational{1, 1000});
   }
 
   bool ConvertPicture(MoviePicture& out) {
@@ -87,30 +84,30 @@ struct MovieDecoderImpl {
     const int ow = options.out_width > 0 ? options.out_width : fw;
     const int oh = options.out_height > 0 ? options.out_height : fh;
     const bool same_size = ow == fw && oh == fh;
-    scaler = sws_getCachedContext(scaler, fw, fh, AVPixelFormat(frame->format), ow, oh, AV_PIX_FMT_BGRA,
+    scaler = ff->sws_getCachedContext(scaler, fw, fh, AVPixelFormat(frame->format), ow, oh, AV_PIX_FMT_BGRA,
                                   same_size ? SWS_POINT : SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler) return false;
     // The picture's own colour matrix and range, where the file says which they are.
     int* inv = nullptr;
     int* table = nullptr;
     int src_range = 0, dst_range = 0, brightness = 0, contrast = 0, saturation = 0;
-    if (sws_getColorspaceDetails(scaler, &inv, &src_range, &table, &dst_range, &brightness, &contrast,
+    if (ff->sws_getColorspaceDetails(scaler, &inv, &src_range, &table, &dst_range, &brightness, &contrast,
                                  &saturation) >= 0) {
       const int space = frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
       const int range = frame->color_range == AVCOL_RANGE_JPEG ? 1 : src_range;
-      sws_setColorspaceDetails(scaler, sws_getCoefficients(space), range, table, dst_range, brightness, contrast,
+      ff->sws_setColorspaceDetails(scaler, ff->sws_getCoefficients(space), range, table, dst_range, brightness, contrast,
                                saturation);
     }
     out.pixels.resize(size_t(ow) * size_t(oh));
     uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(out.pixels.data()), nullptr, nullptr, nullptr};
     int dst_stride[4] = {ow * 4, 0, 0, 0};
-    if (sws_scale(scaler, frame->data, frame->linesize, 0, fh, dst, dst_stride) != oh) return false;
+    if (ff->sws_scale(scaler, frame->data, frame->linesize, 0, fh, dst, dst_stride) != oh) return false;
     out.width = ow;
     out.height = oh;
     const AVStream* s = format->streams[video_index];
     const int64_t pts = frame->best_effort_timestamp;
     out.pts_ms = pts == AV_NOPTS_VALUE ? next_video_pts_ms : ToMs(pts, s->time_base, s->start_time);
-    out.duration_ms = frame->pkt_duration > 0 ? av_rescale_q(frame->pkt_duration, s->time_base, AVRational{1, 1000})
+    out.duration_ms = frame->pkt_duration > 0 ? ff->av_rescale_q(frame->pkt_duration, s->time_base, AVRational{1, 1000})
                                               : default_duration_ms;
     if (out.duration_ms <= 0) out.duration_ms = default_duration_ms;
     next_video_pts_ms = out.pts_ms + out.duration_ms;
@@ -118,11 +115,11 @@ struct MovieDecoderImpl {
   }
 
   bool ResampleSound(std::vector<int16_t>& pcm) {
-    const int max_out = swr_get_out_samples(resampler, frame->nb_samples);
+    const int max_out = ff->swr_get_out_samples(resampler, frame->nb_samples);
     if (max_out <= 0) return false;
     resample_buffer.resize(size_t(max_out) * 4);
     uint8_t* out = resample_buffer.data();
-    const int n = swr_convert(resampler, &out, max_out, const_cast<const uint8_t**>(frame->extended_data),
+    const int n = ff->swr_convert(resampler, &out, max_out, const_cast<const uint8_t**>(frame->extended_data),
                               frame->nb_samples);
     if (n <= 0) return false;
     const int16_t* s = reinterpret_cast<const int16_t*>(resample_buffer.data());
@@ -132,7 +129,7 @@ struct MovieDecoderImpl {
 
   // One frame out of a decoder that has input: true when `frame` holds one.
   bool Receive(AVCodecContext* c, bool& pending, bool& done) {
-    const int rc = avcodec_receive_frame(c, frame);
+    const int rc = ff->avcodec_receive_frame(c, frame);
     if (rc == 0) return true;
     pending = false;
     if (rc != AVERROR(EAGAIN)) done = true;  // drained, or a decoder that cannot go on
@@ -141,7 +138,7 @@ struct MovieDecoderImpl {
 
   void Send(AVCodecContext* c, const AVPacket* p, bool& pending, bool& done) {
     if (!c || done) return;
-    int rc = avcodec_send_packet(c, p);
+    int rc = ff->avcodec_send_packet(c, p);
     // A full decoder wants its frames taken first; the caller always takes them before it
     // sends, so only a codec that holds many frames back loses this packet (as damage would).
     if (rc == AVERROR_EOF) done = true;
@@ -157,19 +154,22 @@ const MovieStreamInfo& MovieDecoder::info() const { return impl_->info; }
 bool MovieDecoder::Open(const std::string& host_path, const MovieDecoderOptions& options, std::string& error) {
   MovieDecoderImpl& d = *impl_;
   d.options = options;
+  const FfmpegLibrary* ff = LoadFfmpeg(error);
+  if (!ff) return false;
+  d.ff = ff;
   // The libraries' own console messages about damaged data stay off the player's terminal:
   // a movie that cannot be played is reported by the engine.
   static std::once_flag quiet;
-  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-  if (avformat_open_input(&d.format, host_path.c_str(), nullptr, nullptr) < 0) {
+  std::call_once(quiet, [ff] { ff->av_log_set_level(AV_LOG_QUIET); });
+  if (ff->avformat_open_input(&d.format, host_path.c_str(), nullptr, nullptr) < 0) {
     error = "not a movie file the decoder can read";
     return false;
   }
-  if (avformat_find_stream_info(d.format, nullptr) < 0) {
+  if (ff->avformat_find_stream_info(d.format, nullptr) < 0) {
     error = "no stream information";
     return false;
   }
-  d.video_index = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  d.video_index = ff->av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (d.video_index >= 0) {
     // A still picture attached to a sound file is not a movie picture.
     if (d.format->streams[d.video_index]->disposition & AV_DISPOSITION_ATTACHED_PIC) d.video_index = -1;
@@ -191,13 +191,13 @@ bool MovieDecoder::Open(const std::string& host_path, const MovieDecoderOptions&
     d.info.height = d.video->height;
   }
   if (options.audio_rate > 0) {
-    d.audio_index = av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, d.video_index, nullptr, 0);
+    d.audio_index = ff->av_find_best_stream(d.format, AVMEDIA_TYPE_AUDIO, -1, d.video_index, nullptr, 0);
     if (d.audio_index >= 0) {
       d.audio = d.OpenCodec(d.audio_index);
       // A sound stream that cannot be decoded leaves a silent movie rather than none.
       if (!d.audio || d.audio->sample_rate < 1 || !d.OpenResampler()) {
-        avcodec_free_context(&d.audio);
-        swr_free(&d.resampler);
+        ff->avcodec_free_context(&d.audio);
+        ff->swr_free(&d.resampler);
         d.audio_index = -1;
       }
     }
@@ -209,8 +209,8 @@ bool MovieDecoder::Open(const std::string& host_path, const MovieDecoderOptions&
   }
   if (d.format->duration != AV_NOPTS_VALUE && d.format->duration > 0)
     d.info.duration_ms = d.format->duration / (AV_TIME_BASE / 1000);
-  d.frame = av_frame_alloc();
-  d.packet = av_packet_alloc();
+  d.frame = ff->av_frame_alloc();
+  d.packet = ff->av_packet_alloc();
   if (!d.frame || !d.packet) {
     error = "out of memory";
     return false;
@@ -223,16 +223,17 @@ bool MovieDecoder::Open(const std::string& host_path, const MovieDecoderOptions&
 MovieDecoder::Step MovieDecoder::Next(MoviePicture& picture, std::vector<int16_t>& pcm) {
   MovieDecoderImpl& d = *impl_;
   if (!d.format || !d.frame) return Step::End;
+  const FfmpegLibrary* ff = d.ff;
   for (;;) {
     if (d.video_pending && d.Receive(d.video, d.video_pending, d.video_done)) {
       const bool ok = d.ConvertPicture(picture);
-      av_frame_unref(d.frame);
+      ff->av_frame_unref(d.frame);
       if (ok) return Step::Picture;
       continue;
     }
     if (d.audio_pending && d.Receive(d.audio, d.audio_pending, d.audio_done)) {
       const bool ok = d.ResampleSound(pcm);
-      av_frame_unref(d.frame);
+      ff->av_frame_unref(d.frame);
       if (ok) return Step::Sound;
       continue;
     }
@@ -241,7 +242,7 @@ MovieDecoder::Step MovieDecoder::Next(MoviePicture& picture, std::vector<int16_t
       if (!d.video_pending && !d.audio_pending) return Step::End;  // nothing more will come out
       continue;
     }
-    const int rc = av_read_frame(d.format, d.packet);
+    const int rc = ff->av_read_frame(d.format, d.packet);
     if (rc < 0) {
       // The end of the file, or a file that cannot be read further: drain both decoders.
       d.input_ended = true;
@@ -253,7 +254,7 @@ MovieDecoder::Step MovieDecoder::Next(MoviePicture& picture, std::vector<int16_t
       d.Send(d.video, d.packet, d.video_pending, d.video_done);
     else if (d.packet->stream_index == d.audio_index)
       d.Send(d.audio, d.packet, d.audio_pending, d.audio_done);
-    av_packet_unref(d.packet);
+    ff->av_packet_unref(d.packet);
   }
 }
 

@@ -2,9 +2,12 @@
 // the picture due now, the end of the movie) and stop. Headless runs wait for the decoder at
 // every frame, so a run on the virtual clock shows the same pictures every time.
 #include <algorithm>
+#include <cstdio>
+#include <mutex>
 
 #include "core/engine.h"
 #include "graphics/layer_tree.h"
+#include "movie/ffmpeg_library.h"
 #include "movie/movie.h"
 #include "present/present.h"
 #include "sound/sound_levels.h"
@@ -125,8 +128,15 @@ std::string StartMovie(Engine& e, const std::string& host_path) {
   options.out_width = r.width;
   options.out_height = r.height;
   options.audio_rate = device ? device->OutputRate() : 0;
-  auto player = std::make_unique<MoviePlayer>();
   std::string error;
+  // FFmpeg is loaded by the first movie; where it is missing every movie fails alike, said once
+  // on the terminal (the script sees the movie as one that cannot be played).
+  if (!LoadFfmpeg(error)) {
+    static std::once_flag said;
+    std::call_once(said, [&] { std::fprintf(stderr, "veltan: %s; movies will not play\n", error.c_str()); });
+    return error;
+  }
+  auto player = std::make_unique<MoviePlayer>();
   if (!player->Start(host_path, options, error)) return error;
   m.player = std::move(player);
   m.shown = MoviePicture{};

@@ -11,7 +11,10 @@ namespace {
 
 constexpr size_t kPicturesAhead = 4;
 constexpr size_t kPictureBytesLimit = size_t(256) << 20;  // pictures queued while sound waits
-constexpr size_t kSoundSecondsAhead = 1;
+// Sound is decoded half a second ahead: what the frame step keeps written ahead of the play
+// cursor (so what a headless run waits for). More would only queue pictures: every second of
+// sound ahead holds a second of converted pictures (at 800 x 600 and 25 per second, 48 MB).
+size_t SoundAhead(size_t rate) { return rate / 2; }
 constexpr size_t kSoundSecondsLimit = 10;
 
 }  // namespace
@@ -44,7 +47,7 @@ bool MoviePlayer::WantsMore() const {
   const size_t ahead = std::clamp<size_t>(kPictureBytesLimit / 2 / bytes, 2, kPicturesAhead);
   const size_t picture_limit = std::max(ahead, kPictureBytesLimit / bytes);
   if (pictures_.size() < ahead && sound_frames < kSoundSecondsLimit * rate) return true;
-  return in.has_audio && sound_frames < kSoundSecondsAhead * rate && pictures_.size() < picture_limit;
+  return in.has_audio && sound_frames < SoundAhead(rate) && pictures_.size() < picture_limit;
 }
 
 void MoviePlayer::Run() {

@@ -22,6 +22,13 @@ std::string ExecutableImagePath();
 // data appended to it starts. 0 in a plain build.
 uint32_t ExecutableImageSizeValue();
 
+// What a program that ended used, as its waiting parent is told (the benchmarks' figures).
+struct ChildUsage {
+  int exit_code = -1;                // -1 when it ended by a signal or was already reaped
+  double cpu_seconds = 0;            // processor time, user and system
+  int64_t peak_resident_bytes = 0;   // its largest resident set
+};
+
 // A program started without a shell. The object does not end the program when it goes.
 class ChildProcess {
  public:
@@ -39,6 +46,8 @@ class ChildProcess {
   void SetErrorOutput(const std::string& path) { error_output_ = path; }
   // True once the program has ended (it is then reaped); never blocks.
   bool HasExited();
+  // Waits until the program has ended and reaps it; what it used (zeros if it was reaped before).
+  ChildUsage Wait();
   // Asks the program to end and waits until it has; one that has not ended after a second is
   // killed.
   void Terminate();

@@ -22,7 +22,7 @@ void ScaleAndBlit(Engine& e, const ScreenFrame& f, Scaler scaler, int32_t out_w,
   buffer.resize(size_t(out_w) * size_t(out_h));
   if (scaler == Scaler::Bilinear) {
     ScaleBilinear(buffer.data(), f.pixels, {0, 0, (f.width - 1) * 100, (f.height - 1) * 100}, f.width, f.height,
-                  out_w * 100, out_h * 100, e.present.row_runner);
+                  out_w * 100, out_h * 100, e.present.row_runner, ScaleVector(uint8_t(e.graphics.kernels.level)));
   } else {
     ScaleNearest(buffer.data(), f.pixels, {0, 0, f.width - 1, f.height - 1}, f.width, f.height, out_w, out_h,
                  e.present.row_runner);

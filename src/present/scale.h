@@ -1,7 +1,8 @@
 // The processor's image scalers: nearest pixel and sharpened bilinear. They serve the
 // processor presentation path and the layer commands that scale images. Both build their
 // source maps once per call and hand bands of destination rows to a row runner, so that the
-// worker pool can spread them; every row is written exactly once, by one band.
+// worker pool can spread them; every row is written exactly once, by one band. The bilinear
+// scaler has vector rows (SSE2, AVX2) that give the scalar reference's bytes.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,10 @@ void RunRowsHere(int32_t rows, const RowBand& band);
 // clamp(trunc((f - 128) * 1.25 + 128), 0, 255), so fractions near a source pixel copy it.
 const uint8_t* SharpenTable();
 
+// The highest vector level a scaler may use (the kernel level's numbering); the processor may
+// allow less. None runs the scalar reference.
+enum class ScaleVector : uint8_t { None = 0, Sse2 = 1, Avx2 = 2 };
+
 // Source rectangle in whole pixels, inclusive.
 struct PixelRect {
   int32_t left, top, right, bottom;
@@ -36,6 +41,7 @@ void ScaleNearest(uint32_t* dst, const uint32_t* src, PixelRect rect, int32_t sr
 // 8-bit fractions, all four channels. For presentation: rect (0, 0, (SW-1)·100, (SH-1)·100),
 // destination (DW·100, DH·100).
 void ScaleBilinear(uint32_t* dst, const uint32_t* src, PixelRect rect100, int32_t src_w, int32_t src_h,
-                   int32_t dst_w100, int32_t dst_h100, const RowRunner& run = nullptr);
+                   int32_t dst_w100, int32_t dst_h100, const RowRunner& run = nullptr,
+                   ScaleVector vector = ScaleVector::Avx2);
 
 }  // namespace vt

@@ -6,6 +6,7 @@
 #include FT_SIZES_H
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -130,22 +131,41 @@ FontRenderer& RendererOf(Engine& e) {
 FontState::FontState() = default;
 FontState::~FontState() = default;
 
+// The slots start on the default font without naming it: resolving it needs the font catalogue,
+// which is built when a slot is first used (text drawn, a font chosen), so a game that never
+// shows text never scans the system's fonts.
+constexpr int32_t kDefaultFontPending = INT32_MIN;
+
 void StartFonts(Engine& e) {
   FontState& f = e.text.fonts;
   if (f.ready) return;
   f.ready = true;
-  f.list = &Fonts().entries;
-  const int def = DefaultFontIndex();
   for (FontSlot& s : f.slots) {
     s = FontSlot{};
-    s.font = def;
+    s.font = kDefaultFontPending;
   }
   f.current = 0;
 }
 
+namespace {
+
+// The font list, from the catalogue on first use.
+const std::vector<FontEntry>& FontList(Engine& e) {
+  FontState& f = e.text.fonts;
+  if (!f.list) f.list = &Fonts().entries;
+  return *f.list;
+}
+
+}  // namespace
+
 FontSlot& CurrentFontSlot(Engine& e) {
   StartFonts(e);
-  return e.text.fonts.slots[e.text.fonts.current];
+  FontSlot& s = e.text.fonts.slots[e.text.fonts.current];
+  if (s.font == kDefaultFontPending) {
+    FontList(e);
+    s.font = DefaultFontIndex();
+  }
+  return s;
 }
 
 void SelectFontSlot(Engine& e, int slot) {
@@ -154,7 +174,7 @@ void SelectFontSlot(Engine& e, int slot) {
 
 int FontCount(Engine& e) {
   StartFonts(e);
-  return int(e.text.fonts.list->size());
+  return int(FontList(e).size());
 }
 
 bool SetSlotFontByIndex(Engine& e, int index) {

@@ -13,8 +13,8 @@ namespace vt {
 
 struct Engine;
 
-// Builds the font list (once per process) and gives the slots their defaults. Safe to call
-// again; it does nothing then.
+// Gives the slots their defaults (the default font is resolved, and the process's font list
+// built, when a slot is first used). Safe to call again; it does nothing then.
 void StartFonts(Engine& e);
 
 // Slot accessors of the text commands. Index arguments count from 0.

@@ -80,6 +80,39 @@ TEST(Scale, BilinearEqualsItsFormula) {
   }
 }
 
+TEST(Scale, BilinearVectorRowsEqualTheScalarReference) {
+  // Sizes around the vector widths (4, 8) and their tails, one- and two-pixel sources, the right
+  // and bottom edges, rectangles partly or wholly outside, reductions and enlargements.
+  struct Case { int sw, sh, l, t, r, b, dw100, dh100; };
+  const Case cases[] = {
+      {1280, 72, 0, 0, 127900, 7100, 192000, 10800},  // the bench's 1.5x, a strip of it
+      {17, 9, 0, 0, 1600, 800, 3300, 2700},            // tails of 1 and 1 after 8 and 4
+      {2, 2, 0, 0, 100, 100, 1500, 1300},              // two columns: every column near an edge
+      {1, 5, 0, 0, 0, 400, 900, 1100},                 // one column: the scalar path
+      {7, 1, 0, 0, 600, 0, 2300, 300},                 // one row
+      {40, 30, 0, 0, 3900, 2900, 1100, 700},           // reduction
+      {20, 10, 150, 270, 1730, 880, 3300, 2100},       // sub-pixel rectangle
+      {6, 4, -250, -100, 850, 550, 1900, 900},         // partly outside on every side
+      {8, 8, 900, 900, 1500, 1500, 1600, 1600},        // wholly outside
+      {33, 21, 3200, 2000, 3200, 2000, 1300, 500},     // one source pixel, the last
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " -> " << c.dw100 << "x" << c.dh100);
+    std::vector<uint32_t> src = RandomImage(c.sw, c.sh, uint32_t(c.sw * 7 + c.dh100));
+    const size_t n = size_t(c.dw100 / 100) * size_t(c.dh100 / 100);
+    std::vector<uint32_t> scalar(n, 0xDEADBEEF), sse2(n, 0xDEADBEEF), avx2(n, 0xDEADBEEF);
+    ScaleBilinear(scalar.data(), src.data(), {c.l, c.t, c.r, c.b}, c.sw, c.sh, c.dw100, c.dh100, nullptr,
+                  ScaleVector::None);
+    ScaleBilinear(sse2.data(), src.data(), {c.l, c.t, c.r, c.b}, c.sw, c.sh, c.dw100, c.dh100, nullptr,
+                  ScaleVector::Sse2);
+    ScaleBilinear(avx2.data(), src.data(), {c.l, c.t, c.r, c.b}, c.sw, c.sh, c.dw100, c.dh100, nullptr,
+                  ScaleVector::Avx2);
+    EXPECT_EQ(scalar, ReferenceBilinear(src, c.sw, c.sh, c.l, c.t, c.r, c.b, c.dw100, c.dh100));
+    EXPECT_EQ(sse2, scalar);
+    EXPECT_EQ(avx2, scalar);
+  }
+}
+
 TEST(Scale, BilinearLastColumnIsTheLastSourceColumn) {
   // 800 -> 1600: map[1599] = 1599·256·799/1599 = 799·256 exactly, fraction 0.
   std::vector<uint32_t> src = RandomImage(800, 2, 7), dst(1600 * 2);

@@ -36,8 +36,12 @@ TEST_F(Fonts, ListHasTheJapaneseFamiliesWithPitchAndLanguage) {
 
 // The classic names resolve through our alias file to the installed Japanese families.
 TEST_F(Fonts, ClassicNamesResolveThroughOurAliases) {
-  EXPECT_EQ(e.text.fonts.slots[0].font, IndexNamed(e, "IPAGothic"));
-  EXPECT_EQ(e.text.fonts.slots[7].font, IndexNamed(e, "IPAGothic"));
+  // A slot's default font is resolved when the slot is first used.
+  for (int slot : {0, 7}) {
+    SelectFontSlot(e, slot);
+    EXPECT_EQ(CurrentFontSlot(e).font, IndexNamed(e, "IPAGothic")) << slot;
+  }
+  SelectFontSlot(e, 0);
   EXPECT_EQ(ResolveFontName(Utf8ToSjisLossy("ＭＳ 明朝")), IndexNamed(e, "IPAMincho"));
   EXPECT_EQ(ResolveFontName(Utf8ToSjisLossy("ＭＳ Ｐゴシック")), IndexNamed(e, "IPAPGothic"));
   EXPECT_EQ(ResolveFontName("IPAMincho"), IndexNamed(e, "IPAMincho"));

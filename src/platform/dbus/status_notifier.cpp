@@ -3,17 +3,23 @@
 // whenever a watcher appears), the signals that tell the tray about changes, and the clicks the
 // tray reports. Everything runs on the caller's thread: Poll reads and dispatches without
 // waiting, and no call blocks on anything but the bus daemon itself.
-#include <dbus/dbus.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/dbus/dbus_library.h"
 #include "platform/process.h"
 #include "platform/tray.h"
 
 namespace vt {
 namespace {
+
+// The bus library's functions: loaded before the first icon is made (CreateStatusNotifierIcon),
+// so every use below finds them.
+const DbusLibrary& Bus() {
+  std::string unused;
+  return *LoadDbus(unused);
+}
 
 constexpr const char* kItemPath = "/StatusNotifierItem";
 constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
@@ -63,24 +69,24 @@ constexpr const char* kPropertyNames[] = {
 
 // libdbus refuses strings that are not UTF-8 (and may abort on them): keep only valid text.
 std::string ValidUtf8(const std::string& s) {
-  return dbus_validate_utf8(s.c_str(), nullptr) ? s : std::string();
+  return Bus().dbus_validate_utf8(s.c_str(), nullptr) ? s : std::string();
 }
 
 void AppendString(DBusMessageIter* it, const std::string& s) {
   const std::string v = ValidUtf8(s);
   const char* p = v.c_str();
-  dbus_message_iter_append_basic(it, DBUS_TYPE_STRING, &p);
+  Bus().dbus_message_iter_append_basic(it, DBUS_TYPE_STRING, &p);
 }
 
 // a(iiay): one ARGB32 picture in network byte order, or none.
 void AppendPixmaps(DBusMessageIter* it, const TrayIconContent* c) {
   DBusMessageIter array, entry, bytes;
-  dbus_message_iter_open_container(it, DBUS_TYPE_ARRAY, "(iiay)", &array);
+  Bus().dbus_message_iter_open_container(it, DBUS_TYPE_ARRAY, "(iiay)", &array);
   if (c && !c->pixels.empty() && size_t(c->width) * size_t(c->height) == c->pixels.size()) {
-    dbus_message_iter_open_container(&array, DBUS_TYPE_STRUCT, nullptr, &entry);
+    Bus().dbus_message_iter_open_container(&array, DBUS_TYPE_STRUCT, nullptr, &entry);
     dbus_int32_t w = c->width, h = c->height;
-    dbus_message_iter_append_basic(&entry, DBUS_TYPE_INT32, &w);
-    dbus_message_iter_append_basic(&entry, DBUS_TYPE_INT32, &h);
+    Bus().dbus_message_iter_append_basic(&entry, DBUS_TYPE_INT32, &w);
+    Bus().dbus_message_iter_append_basic(&entry, DBUS_TYPE_INT32, &h);
     std::vector<unsigned char> argb;
     argb.reserve(c->pixels.size() * 4);
     for (uint32_t px : c->pixels) {
@@ -90,12 +96,12 @@ void AppendPixmaps(DBusMessageIter* it, const TrayIconContent* c) {
       argb.push_back(uint8_t(px));
     }
     const unsigned char* data = argb.data();
-    dbus_message_iter_open_container(&entry, DBUS_TYPE_ARRAY, "y", &bytes);
-    dbus_message_iter_append_fixed_array(&bytes, DBUS_TYPE_BYTE, &data, int(argb.size()));
-    dbus_message_iter_close_container(&entry, &bytes);
-    dbus_message_iter_close_container(&array, &entry);
+    Bus().dbus_message_iter_open_container(&entry, DBUS_TYPE_ARRAY, "y", &bytes);
+    Bus().dbus_message_iter_append_fixed_array(&bytes, DBUS_TYPE_BYTE, &data, int(argb.size()));
+    Bus().dbus_message_iter_close_container(&entry, &bytes);
+    Bus().dbus_message_iter_close_container(&array, &entry);
   }
-  dbus_message_iter_close_container(it, &array);
+  Bus().dbus_message_iter_close_container(it, &array);
 }
 
 class StatusNotifierIcon final : public TrayIcon {
@@ -103,45 +109,45 @@ class StatusNotifierIcon final : public TrayIcon {
   ~StatusNotifierIcon() override {
     DropPending();
     if (conn_) {
-      dbus_connection_close(conn_);
-      dbus_connection_unref(conn_);
+      Bus().dbus_connection_close(conn_);
+      Bus().dbus_connection_unref(conn_);
     }
   }
 
   bool Connect(const std::string& address, std::string& why) {
     DBusError err;
-    dbus_error_init(&err);
+    Bus().dbus_error_init(&err);
     if (address.empty()) {
-      conn_ = dbus_bus_get_private(DBUS_BUS_SESSION, &err);
+      conn_ = Bus().dbus_bus_get_private(DBUS_BUS_SESSION, &err);
     } else {
-      conn_ = dbus_connection_open_private(address.c_str(), &err);
-      if (conn_ && !dbus_bus_register(conn_, &err)) {
-        dbus_connection_close(conn_);
-        dbus_connection_unref(conn_);
+      conn_ = Bus().dbus_connection_open_private(address.c_str(), &err);
+      if (conn_ && !Bus().dbus_bus_register(conn_, &err)) {
+        Bus().dbus_connection_close(conn_);
+        Bus().dbus_connection_unref(conn_);
         conn_ = nullptr;
       }
     }
     if (!conn_) {
       why = err.message ? err.message : "no session bus";
-      dbus_error_free(&err);
+      Bus().dbus_error_free(&err);
       return false;
     }
     // A bus that goes away must end the tray, never the program.
-    dbus_connection_set_exit_on_disconnect(conn_, FALSE);
+    Bus().dbus_connection_set_exit_on_disconnect(conn_, FALSE);
     static int serial = 0;
     name_ = "org.kde.StatusNotifierItem-" + std::to_string(CurrentProcessId()) + "-" + std::to_string(++serial);
     static const DBusObjectPathVTable vtable = {nullptr, &StatusNotifierIcon::OnMessage, nullptr, nullptr, nullptr, nullptr};
-    if (!dbus_connection_register_object_path(conn_, kItemPath, &vtable, this) ||
-        !dbus_connection_add_filter(conn_, &StatusNotifierIcon::OnSignal, this, nullptr)) {
+    if (!Bus().dbus_connection_register_object_path(conn_, kItemPath, &vtable, this) ||
+        !Bus().dbus_connection_add_filter(conn_, &StatusNotifierIcon::OnSignal, this, nullptr)) {
       why = "out of memory";
       return false;
     }
     for (const char* watcher : kWatcherNames) {
       const std::string rule = std::string("type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
                                            "member='NameOwnerChanged',arg0='") + watcher + "'";
-      dbus_bus_add_match(conn_, rule.c_str(), nullptr);  // without the rule a later tray is missed, nothing worse
+      Bus().dbus_bus_add_match(conn_, rule.c_str(), nullptr);  // without the rule a later tray is missed, nothing worse
     }
-    dbus_connection_flush(conn_);
+    Bus().dbus_connection_flush(conn_);
     return true;
   }
 
@@ -154,7 +160,7 @@ class StatusNotifierIcon final : public TrayIcon {
       Emit(changed_tip ? "NewToolTip" : nullptr);
       Emit("NewTitle");
       Emit("NewIcon");
-      dbus_connection_flush(conn_);
+      Bus().dbus_connection_flush(conn_);
       return true;
     }
     return pending_ || Register();
@@ -166,21 +172,21 @@ class StatusNotifierIcon final : public TrayIcon {
     DropPending();
     if (owns_name_) {
       // Trays forget an item whose name goes away.
-      dbus_bus_release_name(conn_, name_.c_str(), nullptr);
+      Bus().dbus_bus_release_name(conn_, name_.c_str(), nullptr);
       owns_name_ = false;
     }
-    dbus_connection_flush(conn_);
+    Bus().dbus_connection_flush(conn_);
   }
 
   void Poll(std::vector<TrayClick>& clicks) override {
     if (!conn_) return;
-    if (!dbus_connection_read_write(conn_, 0)) return;  // the bus went away
-    while (dbus_connection_dispatch(conn_) == DBUS_DISPATCH_DATA_REMAINS) {
+    if (!Bus().dbus_connection_read_write(conn_, 0)) return;  // the bus went away
+    while (Bus().dbus_connection_dispatch(conn_) == DBUS_DISPATCH_DATA_REMAINS) {
     }
-    if (pending_ && dbus_pending_call_get_completed(pending_)) {
-      DBusMessage* reply = dbus_pending_call_steal_reply(pending_);
-      registered_ = reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN && want_shown_;
-      if (reply) dbus_message_unref(reply);
+    if (pending_ && Bus().dbus_pending_call_get_completed(pending_)) {
+      DBusMessage* reply = Bus().dbus_pending_call_steal_reply(pending_);
+      registered_ = reply && Bus().dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN && want_shown_;
+      if (reply) Bus().dbus_message_unref(reply);
       DropPending();
     }
     clicks.insert(clicks.end(), clicks_.begin(), clicks_.end());
@@ -193,7 +199,7 @@ class StatusNotifierIcon final : public TrayIcon {
  private:
   bool OwnName() {
     if (owns_name_) return true;
-    const int r = dbus_bus_request_name(conn_, name_.c_str(), DBUS_NAME_FLAG_DO_NOT_QUEUE, nullptr);
+    const int r = Bus().dbus_bus_request_name(conn_, name_.c_str(), DBUS_NAME_FLAG_DO_NOT_QUEUE, nullptr);
     owns_name_ = r == DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER || r == DBUS_REQUEST_NAME_REPLY_ALREADY_OWNER;
     return owns_name_;
   }
@@ -202,35 +208,35 @@ class StatusNotifierIcon final : public TrayIcon {
   bool Register() {
     const char* watcher = nullptr;
     for (const char* w : kWatcherNames)
-      if (dbus_bus_name_has_owner(conn_, w, nullptr)) {
+      if (Bus().dbus_bus_name_has_owner(conn_, w, nullptr)) {
         watcher = w;
         break;
       }
     if (!watcher) return false;
-    DBusMessage* call = dbus_message_new_method_call(watcher, kWatcherPath, "org.kde.StatusNotifierWatcher",
+    DBusMessage* call = Bus().dbus_message_new_method_call(watcher, kWatcherPath, "org.kde.StatusNotifierWatcher",
                                                      "RegisterStatusNotifierItem");
     if (!call) return false;
     const char* n = name_.c_str();
-    dbus_message_append_args(call, DBUS_TYPE_STRING, &n, DBUS_TYPE_INVALID);
+    Bus().dbus_message_append_args(call, DBUS_TYPE_STRING, &n, DBUS_TYPE_INVALID);
     // Not waited for: the watcher usually reads our properties before it answers.
-    const bool sent = dbus_connection_send_with_reply(conn_, call, &pending_, kRegisterTimeoutMs) && pending_;
-    dbus_message_unref(call);
-    dbus_connection_flush(conn_);
+    const bool sent = Bus().dbus_connection_send_with_reply(conn_, call, &pending_, kRegisterTimeoutMs) && pending_;
+    Bus().dbus_message_unref(call);
+    Bus().dbus_connection_flush(conn_);
     return sent;
   }
 
   void DropPending() {
     if (!pending_) return;
-    dbus_pending_call_cancel(pending_);
-    dbus_pending_call_unref(pending_);
+    Bus().dbus_pending_call_cancel(pending_);
+    Bus().dbus_pending_call_unref(pending_);
     pending_ = nullptr;
   }
 
   void Emit(const char* signal) {
     if (!signal) return;
-    if (DBusMessage* m = dbus_message_new_signal(kItemPath, kItemInterface, signal)) {
-      dbus_connection_send(conn_, m, nullptr);
-      dbus_message_unref(m);
+    if (DBusMessage* m = Bus().dbus_message_new_signal(kItemPath, kItemInterface, signal)) {
+      Bus().dbus_connection_send(conn_, m, nullptr);
+      Bus().dbus_message_unref(m);
     }
   }
 
@@ -238,14 +244,14 @@ class StatusNotifierIcon final : public TrayIcon {
   bool AppendProperty(DBusMessageIter* it, const std::string& name) {
     DBusMessageIter v;
     auto text = [&](const std::string& s) {
-      dbus_message_iter_open_container(it, DBUS_TYPE_VARIANT, "s", &v);
+      Bus().dbus_message_iter_open_container(it, DBUS_TYPE_VARIANT, "s", &v);
       AppendString(&v, s);
-      dbus_message_iter_close_container(it, &v);
+      Bus().dbus_message_iter_close_container(it, &v);
     };
     auto pixmaps = [&](const TrayIconContent* c) {
-      dbus_message_iter_open_container(it, DBUS_TYPE_VARIANT, "a(iiay)", &v);
+      Bus().dbus_message_iter_open_container(it, DBUS_TYPE_VARIANT, "a(iiay)", &v);
       AppendPixmaps(&v, c);
-      dbus_message_iter_close_container(it, &v);
+      Bus().dbus_message_iter_close_container(it, &v);
     };
     if (name == "Category") text("ApplicationStatus");
     else if (name == "Id") text("veltan");
@@ -257,24 +263,24 @@ class StatusNotifierIcon final : public TrayIcon {
     else if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") pixmaps(nullptr);
     else if (name == "WindowId") {
       dbus_int32_t zero = 0;
-      dbus_message_iter_open_container(it, DBUS_TYPE_VARIANT, "i", &v);
-      dbus_message_iter_append_basic(&v, DBUS_TYPE_INT32, &zero);
-      dbus_message_iter_close_container(it, &v);
+      Bus().dbus_message_iter_open_container(it, DBUS_TYPE_VARIANT, "i", &v);
+      Bus().dbus_message_iter_append_basic(&v, DBUS_TYPE_INT32, &zero);
+      Bus().dbus_message_iter_close_container(it, &v);
     } else if (name == "ItemIsMenu") {
       dbus_bool_t no = FALSE;
-      dbus_message_iter_open_container(it, DBUS_TYPE_VARIANT, "b", &v);
-      dbus_message_iter_append_basic(&v, DBUS_TYPE_BOOLEAN, &no);
-      dbus_message_iter_close_container(it, &v);
+      Bus().dbus_message_iter_open_container(it, DBUS_TYPE_VARIANT, "b", &v);
+      Bus().dbus_message_iter_append_basic(&v, DBUS_TYPE_BOOLEAN, &no);
+      Bus().dbus_message_iter_close_container(it, &v);
     } else if (name == "ToolTip") {
       DBusMessageIter s;
-      dbus_message_iter_open_container(it, DBUS_TYPE_VARIANT, "(sa(iiay)ss)", &v);
-      dbus_message_iter_open_container(&v, DBUS_TYPE_STRUCT, nullptr, &s);
+      Bus().dbus_message_iter_open_container(it, DBUS_TYPE_VARIANT, "(sa(iiay)ss)", &v);
+      Bus().dbus_message_iter_open_container(&v, DBUS_TYPE_STRUCT, nullptr, &s);
       AppendString(&s, content_.pixels.empty() ? content_.icon_name : std::string());
       AppendPixmaps(&s, &content_);
       AppendString(&s, content_.tooltip);
       AppendString(&s, "");
-      dbus_message_iter_close_container(&v, &s);
-      dbus_message_iter_close_container(it, &v);
+      Bus().dbus_message_iter_close_container(&v, &s);
+      Bus().dbus_message_iter_close_container(it, &v);
     } else {
       return false;
     }
@@ -284,59 +290,59 @@ class StatusNotifierIcon final : public TrayIcon {
   DBusMessage* PropertyReply(DBusMessage* msg) {
     const char* iface = nullptr;
     const char* prop = nullptr;
-    if (dbus_message_is_method_call(msg, DBUS_INTERFACE_PROPERTIES, "Get")) {
-      if (!dbus_message_get_args(msg, nullptr, DBUS_TYPE_STRING, &iface, DBUS_TYPE_STRING, &prop, DBUS_TYPE_INVALID))
-        return dbus_message_new_error(msg, DBUS_ERROR_INVALID_ARGS, "Get takes an interface and a property");
-      DBusMessage* reply = dbus_message_new_method_return(msg);
+    if (Bus().dbus_message_is_method_call(msg, DBUS_INTERFACE_PROPERTIES, "Get")) {
+      if (!Bus().dbus_message_get_args(msg, nullptr, DBUS_TYPE_STRING, &iface, DBUS_TYPE_STRING, &prop, DBUS_TYPE_INVALID))
+        return Bus().dbus_message_new_error(msg, DBUS_ERROR_INVALID_ARGS, "Get takes an interface and a property");
+      DBusMessage* reply = Bus().dbus_message_new_method_return(msg);
       DBusMessageIter it;
-      dbus_message_iter_init_append(reply, &it);
+      Bus().dbus_message_iter_init_append(reply, &it);
       if (std::strcmp(iface, kItemInterface) != 0 || !AppendProperty(&it, prop)) {
-        dbus_message_unref(reply);
-        return dbus_message_new_error(msg, DBUS_ERROR_UNKNOWN_PROPERTY, "no such property");
+        Bus().dbus_message_unref(reply);
+        return Bus().dbus_message_new_error(msg, DBUS_ERROR_UNKNOWN_PROPERTY, "no such property");
       }
       return reply;
     }
     // GetAll
-    DBusMessage* reply = dbus_message_new_method_return(msg);
+    DBusMessage* reply = Bus().dbus_message_new_method_return(msg);
     DBusMessageIter it, dict, entry;
-    dbus_message_iter_init_append(reply, &it);
-    dbus_message_iter_open_container(&it, DBUS_TYPE_ARRAY, "{sv}", &dict);
-    if (dbus_message_get_args(msg, nullptr, DBUS_TYPE_STRING, &iface, DBUS_TYPE_INVALID) &&
+    Bus().dbus_message_iter_init_append(reply, &it);
+    Bus().dbus_message_iter_open_container(&it, DBUS_TYPE_ARRAY, "{sv}", &dict);
+    if (Bus().dbus_message_get_args(msg, nullptr, DBUS_TYPE_STRING, &iface, DBUS_TYPE_INVALID) &&
         std::strcmp(iface, kItemInterface) == 0) {
       for (const char* name : kPropertyNames) {
-        dbus_message_iter_open_container(&dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
-        dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &name);
+        Bus().dbus_message_iter_open_container(&dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+        Bus().dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &name);
         AppendProperty(&entry, name);
-        dbus_message_iter_close_container(&dict, &entry);
+        Bus().dbus_message_iter_close_container(&dict, &entry);
       }
     }
-    dbus_message_iter_close_container(&it, &dict);
+    Bus().dbus_message_iter_close_container(&it, &dict);
     return reply;
   }
 
   static DBusHandlerResult OnMessage(DBusConnection* conn, DBusMessage* msg, void* data) {
     auto* self = static_cast<StatusNotifierIcon*>(data);
     DBusMessage* reply = nullptr;
-    if (dbus_message_is_method_call(msg, DBUS_INTERFACE_INTROSPECTABLE, "Introspect")) {
-      reply = dbus_message_new_method_return(msg);
+    if (Bus().dbus_message_is_method_call(msg, DBUS_INTERFACE_INTROSPECTABLE, "Introspect")) {
+      reply = Bus().dbus_message_new_method_return(msg);
       const char* xml = kIntrospection;
-      dbus_message_append_args(reply, DBUS_TYPE_STRING, &xml, DBUS_TYPE_INVALID);
-    } else if (dbus_message_is_method_call(msg, DBUS_INTERFACE_PROPERTIES, "Get") ||
-               dbus_message_is_method_call(msg, DBUS_INTERFACE_PROPERTIES, "GetAll")) {
+      Bus().dbus_message_append_args(reply, DBUS_TYPE_STRING, &xml, DBUS_TYPE_INVALID);
+    } else if (Bus().dbus_message_is_method_call(msg, DBUS_INTERFACE_PROPERTIES, "Get") ||
+               Bus().dbus_message_is_method_call(msg, DBUS_INTERFACE_PROPERTIES, "GetAll")) {
       reply = self->PropertyReply(msg);
-    } else if (dbus_message_is_method_call(msg, kItemInterface, "Activate")) {
+    } else if (Bus().dbus_message_is_method_call(msg, kItemInterface, "Activate")) {
       self->clicks_.push_back({1});
-    } else if (dbus_message_is_method_call(msg, kItemInterface, "ContextMenu")) {
+    } else if (Bus().dbus_message_is_method_call(msg, kItemInterface, "ContextMenu")) {
       self->clicks_.push_back({2});
-    } else if (dbus_message_is_method_call(msg, kItemInterface, "SecondaryActivate")) {
+    } else if (Bus().dbus_message_is_method_call(msg, kItemInterface, "SecondaryActivate")) {
       self->clicks_.push_back({3});
-    } else if (!dbus_message_is_method_call(msg, kItemInterface, "Scroll")) {
+    } else if (!Bus().dbus_message_is_method_call(msg, kItemInterface, "Scroll")) {
       return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     }
-    if (!reply && !dbus_message_get_no_reply(msg)) reply = dbus_message_new_method_return(msg);
+    if (!reply && !Bus().dbus_message_get_no_reply(msg)) reply = Bus().dbus_message_new_method_return(msg);
     if (reply) {
-      dbus_connection_send(conn, reply, nullptr);
-      dbus_message_unref(reply);
+      Bus().dbus_connection_send(conn, reply, nullptr);
+      Bus().dbus_message_unref(reply);
     }
     return DBUS_HANDLER_RESULT_HANDLED;
   }
@@ -344,10 +350,10 @@ class StatusNotifierIcon final : public TrayIcon {
   // A watcher that appears registers the item again; one that goes away forgets it.
   static DBusHandlerResult OnSignal(DBusConnection*, DBusMessage* msg, void* data) {
     auto* self = static_cast<StatusNotifierIcon*>(data);
-    if (!dbus_message_is_signal(msg, DBUS_INTERFACE_DBUS, "NameOwnerChanged"))
+    if (!Bus().dbus_message_is_signal(msg, DBUS_INTERFACE_DBUS, "NameOwnerChanged"))
       return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     const char *name = nullptr, *old_owner = nullptr, *new_owner = nullptr;
-    if (!dbus_message_get_args(msg, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &old_owner,
+    if (!Bus().dbus_message_get_args(msg, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &old_owner,
                                DBUS_TYPE_STRING, &new_owner, DBUS_TYPE_INVALID))
       return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     bool watcher = false;
@@ -375,6 +381,7 @@ class StatusNotifierIcon final : public TrayIcon {
 }  // namespace
 
 std::unique_ptr<TrayIcon> CreateStatusNotifierIcon(const std::string& bus_address, std::string& why) {
+  if (!LoadDbus(why)) return nullptr;
   auto icon = std::make_unique<StatusNotifierIcon>();
   if (!icon->Connect(bus_address, why)) return nullptr;
   return icon;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,22 @@ bool ChildProcess::HasExited() {
   // ECHILD: someone else reaped it; waiting on would never end.
   if (r == pid_t(id_) || (r < 0 && errno == ECHILD)) exited_ = true;
   return exited_;
+}
+
+ChildUsage ChildProcess::Wait() {
+  ChildUsage usage;
+  if (id_ < 0 || exited_) return usage;
+  int status = 0;
+  struct rusage ru {};
+  pid_t r;
+  do r = ::wait4(pid_t(id_), &status, 0, &ru);
+  while (r < 0 && errno == EINTR);
+  exited_ = true;
+  if (r != pid_t(id_)) return usage;
+  usage.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  usage.cpu_seconds = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+  usage.peak_resident_bytes = int64_t(ru.ru_maxrss) * 1024;  // reported in KiB
+  return usage;
 }
 
 void ChildProcess::Terminate() {
