@@ -146,8 +146,12 @@ bool CompareVariableWithText(Walk& w, EvaluatorState& s, VariableRecord* recs,
     const std::string& t = r.texts[0];
     // The text as its string slot would hold it: within the limit, up to a zero byte.
     const size_t kept = t.size() <= kMaxTextBytes ? t.size() : KeptTextLength(t.data(), t.size());
-    const size_t la = strnlen(t.data(), kept), lb = strnlen(literal, size_t(x.var));
-    const int64_t result = CompareTexts(x.token, la == lb && std::memcmp(t.data(), literal, la) == 0);
+    // Equal as zero-terminated texts: the literal's bytes (which hold no zero byte), then the
+    // end of the text or a zero byte.
+    const size_t lb = size_t(x.i);
+    const bool equal = kept >= lb && std::memcmp(t.data(), literal, lb) == 0 &&
+                       (kept == lb || t[lb] == 0);
+    const int64_t result = CompareTexts(x.token, equal);
     s.next_string = uint16_t(s.next_string + 2);
     a = ValueSlot{result, double(result), 0};
     b = ValueSlot{0, 0.0, 0};

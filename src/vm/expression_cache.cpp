@@ -186,6 +186,8 @@ bool Compile(ExpressionCache& c, const uint8_t* code, uint32_t length, bool int_
           before->left_var = uint16_t(before->var);
           before->var = prev->var;
           before->text = prev->text;
+          // The literal as a string slot compares it: up to its first zero byte.
+          before->i = prev->var ? int64_t(strnlen(c.texts.data() + prev->text, size_t(prev->var))) : 0;
           c.ops.pop_back();
           --top;
           break;
