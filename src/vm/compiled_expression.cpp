@@ -130,12 +130,12 @@ inline bool TextBinary(Walk& w, EvaluatorState& s, uint8_t opcode, ValueSlot& a,
   return Slow(w, s, uint16_t(slot + 2), opcode, ic);
 }
 
-// kCoCompareVarText: a text variable is compared with the literal where it lies, leaving the
-// slots, the traces and the string-slot count as the load, the push and the comparison would;
-// anything else takes those three steps.
-bool CompareVariableWithText(Walk& w, EvaluatorState& s, VariableRecord* recs,
-                             const ExpressionCache& cache, const CompiledOp& x, ValueSlot& a,
-                             ValueSlot& b) {
+// kCoVarTextBinary: a text variable is joined with or compared to the literal where it lies,
+// leaving the slots, the traces and the string-slot count as the load, the push and the
+// operator would; anything else takes those three steps.
+bool VariableWithText(Walk& w, EvaluatorState& s, VariableRecord* recs,
+                      const ExpressionCache& cache, const CompiledOp& x, ValueSlot& a,
+                      ValueSlot& b) {
   const int32_t n = x.left_var;
   VariableRecord& r = recs[n];
   const char* literal = x.var ? cache.texts.data() + x.text : "";
@@ -144,6 +144,23 @@ bool CompareVariableWithText(Walk& w, EvaluatorState& s, VariableRecord* recs,
   if (n >= kFirstUserVariable && r.type == kTypeText && r.element_count > 0 &&
       s.next_string + 1 <= kStringSlots) {
     const std::string& t = r.texts[0];
+    if (x.token == kOpAdd) {
+      // The variable's text into its slot as the load does, then the literal appended.
+      if (!w.MakeString(a, t.data(), t.size())) {
+        s.top = uint16_t(x.slot + 1);
+        return false;
+      }
+      char* at = s.strings[a.str].get();
+      const size_t la = s.string_length[a.str], lb = size_t(x.var);
+      size_t kept = la + lb <= kMaxTextBytes ? la + lb : KeptJoinedLength(at, la, literal, lb);
+      if (kept < la) kept = la;
+      std::memcpy(at + la, literal, kept - la);
+      at[kept] = 0;
+      s.string_length[a.str] = uint16_t(kept);
+      s.next_string = uint16_t(s.next_string + 1);  // the literal's slot
+      b = ValueSlot{0, 0.0, 0};
+      return true;
+    }
     // The text as its string slot would hold it: within the limit, up to a zero byte.
     const size_t kept = t.size() <= kMaxTextBytes ? t.size() : KeptTextLength(t.data(), t.size());
     // Equal as zero-terminated texts: the literal's bytes (which hold no zero byte), then the
@@ -229,7 +246,7 @@ int RunProgram(Engine& e, const ExpressionCache& cache, const CompiledProgram& p
 #undef VT_LABEL_FORMS
       &&AddD, &&EqD, &&NeD, &&SubD, &&MulD, &&DivD, &&LtD, &&GtD, &&LeD, &&GeD, &&LeftD,
       &&LogicAndD, &&LogicOrD, &&TargetPlain, &&TargetDone, &&Store, &&StoreNumber,
-      &&StoreText, &&CompareVarText};
+      &&StoreText, &&VarTextBinary};
 #define NEXT \
   do { \
     ++x; \
@@ -412,8 +429,8 @@ Store:
   s.top = prog.final_top;
   s.array_depth = prog.final_depth;
   return StoreAssigned(e, recs, target, target_element, *x, st[0]);
-CompareVarText:
-  if (!CompareVariableWithText(w, s, recs, cache, *x, A, B)) return -1;
+VarTextBinary:
+  if (!VariableWithText(w, s, recs, cache, *x, A, B)) return -1;
   NEXT;
 StoreText: {
   s.top = prog.final_top;

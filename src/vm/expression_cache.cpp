@@ -65,7 +65,7 @@ int32_t VariableRead(const CompiledOp& x) {
 #define VT_VAR_IMM_FORM(name) case kCo##name##VarImm:
     VT_INT_BINARY_OPS(VT_VAR_IMM_FORM)
 #undef VT_VAR_IMM_FORM
-    case kCoCompareVarText:
+    case kCoVarTextBinary:
       return x.left_var;
     default:
       return -1;
@@ -176,12 +176,12 @@ bool Compile(ExpressionCache& c, const uint8_t* code, uint32_t length, bool int_
         const CompiledOpCode bin = BinaryCode(op, ic);
         CompiledOp* prev = c.ops.size() > first_op ? &c.ops.back() : nullptr;
         CompiledOp* before = c.ops.size() > first_op + 1 ? prev - 1 : nullptr;
-        // A plain variable compared with a text literal: one operation.
-        if ((op == kOpEq || op == kOpNe) && prev && prev->op == kCoPushText &&
+        // A plain variable joined with or compared to a text literal: one operation.
+        if ((op == kOpAdd || op == kOpEq || op == kOpNe) && prev && prev->op == kCoPushText &&
             prev->slot == top - 1 && before && before->slot == top - 2 &&
             (before->op == kCoLoadInt || before->op == kCoLoadReal)) {
           before->count = before->op == kCoLoadInt ? 1 : 0;
-          before->op = kCoCompareVarText;
+          before->op = kCoVarTextBinary;
           before->token = op;
           before->left_var = uint16_t(before->var);
           before->var = prev->var;

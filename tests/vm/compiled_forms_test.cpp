@@ -231,11 +231,12 @@ TEST(CompiledTexts, MatchTheGeneralPath) {
       {Let(H(1000), H(1003) + S("sub") + Op('+') + S("subsub") + Op('='))},
       {text(H(1006), S(a4094)), Let(H(1000), H(1006) + S(a4094 + kana) + Op('='))},
       {Let(H(1000), H(1003) + I(1) + Op('='))},                   // text and number mixed
+      {text(H(1006), S(a4094)), text(H(1006), H(1006) + S(kana) + Op('+'))},
   };
   for (size_t k = 0; k < cases.size(); ++k)
     EXPECT_EQ(RunCalls(cases[k], {}, false), RunCalls(cases[k], {}, true)) << "case " << k;
   // The character left out at the limit, whichever way the text was made.
-  for (size_t k : {14, 16, 17}) {
+  for (size_t k : {14, 16, 17, 25}) {
     const std::string got = RunCalls(cases[k], {}, false);
     EXPECT_NE(got.find("1006 4094 bytes, ending 97 97 97 97"), std::string::npos) << got;
   }
