@@ -6,6 +6,7 @@
 #include "core/engine.h"
 #include "core/error_codes.h"
 #include "vm/command_args.h"
+#include "vm/compiled_call.h"
 #include "vm/instruction_access.h"
 #include "vm/thread_tree.h"
 #include "vm/variables.h"
@@ -129,15 +130,24 @@ int JumpCommand(Engine& e) {
 }
 
 int CallCommand(Engine& e) {
-  if (DecodeCallArguments(e, kCmdCall) != 0) return -1;
   ScriptThread& t = *e.vm.current;
-  if (t.call_depth + 1 >= kStackLevels) return NestingError(e, kCmdCall);
-  StorePassedValues(e, t.calls[t.call_depth + 1].params, kCallIntArg, kCallRealArg, kCallTextArg);
-  if (e.life.quit_flag) return -1;
-  // A label resolved at load time sits in bytes 2..3 of the label argument's record.
   int64_t index = 0;
-  if (uint8_t p = e.vm.args.index_map[kCallLabelArg])
-    index = LoadU16(InstructionRecord(e, p - 1) + kCallLabelSlot);
+  if (const int64_t pass = CompiledPassFor(e, kCmdCall); pass >= 0) {
+    // The same steps by the instruction's compiled form.
+    if (EvaluatePass(e, pass, kCmdCall) != 0) return -1;
+    if (t.call_depth + 1 >= kStackLevels) return NestingError(e, kCmdCall);
+    StorePass(e, pass, t.calls[t.call_depth + 1].params);
+    if (e.life.quit_flag) return -1;
+    index = PassLabel(e, pass);
+  } else {
+    if (DecodeCallArguments(e, kCmdCall) != 0) return -1;
+    if (t.call_depth + 1 >= kStackLevels) return NestingError(e, kCmdCall);
+    StorePassedValues(e, t.calls[t.call_depth + 1].params, kCallIntArg, kCallRealArg, kCallTextArg);
+    if (e.life.quit_flag) return -1;
+    // A label resolved at load time sits in bytes 2..3 of the label argument's record.
+    if (uint8_t p = e.vm.args.index_map[kCallLabelArg])
+      index = LoadU16(InstructionRecord(e, p - 1) + kCallLabelSlot);
+  }
   if (index == 0) {
     std::string_view name = ArgText(e, kCallLabelArg);
     index = LookupLabel(e, name);
@@ -158,7 +168,9 @@ int CallCommand(Engine& e) {
 }
 
 int ReturnCommand(Engine& e) {
-  if (DecodeArguments(e, kCmdReturn) != 0) return -1;
+  const int64_t pass = CompiledPassFor(e, kCmdReturn);
+  if (pass >= 0 ? EvaluatePass(e, pass, kCmdReturn) != 0 : DecodeArguments(e, kCmdReturn) != 0)
+    return -1;
   ScriptThread& t = *e.vm.current;
   if (t.call_depth <= 0) {
     if (t.is_system) return UnopenedError(e, kCmdReturn, kCmdCall);
@@ -167,7 +179,8 @@ int ReturnCommand(Engine& e) {
   }
   int f = t.call_depth - 1;
   CallFrame& caller = t.calls[f];
-  StorePassedValues(e, caller.results, kReturnIntArg, kReturnRealArg, kReturnTextArg);
+  if (pass >= 0) StorePass(e, pass, caller.results);
+  else StorePassedValues(e, caller.results, kReturnIntArg, kReturnRealArg, kReturnTextArg);
   if (e.life.quit_flag) return -1;
   t.call_depth = int8_t(f);
   t.pc = caller.return_index;

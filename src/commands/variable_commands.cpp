@@ -16,6 +16,7 @@
 #include "vm/command_args.h"
 #include "vm/instruction_access.h"
 #include "vm/system_values.h"
+#include "vm/text_assignment.h"
 #include "vm/text_conversion.h"
 #include "vm/variables.h"
 #include "platform/text_encoding.h"
@@ -120,15 +121,7 @@ int GeneralLet(Engine& e) {
         int32_t got = TextEvaluatorFor(value[kArgKind])(e, buf, code, len);
         if (e.life.quit_flag) return -1;
         size_t vlen = got > 0 ? size_t(got) : std::strlen(buf);
-        if (op == kAssignSet) return StoreTextElement(e, n, el, buf, vlen) == 0 ? 0 : -1;
-        const char* old = GetTextElement(e, n, el);
-        if (!old) return 0;  // element out of range: nothing changes
-        // Joined in place: the old text counts up to its first zero byte.
-        std::string& joined = r->texts[size_t(el)];
-        joined.resize(std::strlen(old));
-        joined.append(buf, vlen);
-        if (joined.size() > size_t(kTextBufferSize - 1)) joined.resize(kTextBufferSize - 1);
-        return 0;
+        return AssignTextElement(e, n, el, op == kAssignAdd, buf, vlen);
       }
       default:
         break;

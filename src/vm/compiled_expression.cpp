@@ -12,6 +12,7 @@
 #include "vm/evaluator_walk.h"
 #include "vm/operator_rules.h"
 #include "vm/system_value_table.h"
+#include "vm/text_assignment.h"
 
 namespace vt {
 namespace {
@@ -117,6 +118,73 @@ inline bool Slow(Walk& w, EvaluatorState& s, uint16_t top_before, uint8_t token,
   }
 }
 
+// +, = or ! with a text operand: two texts are joined or compared here, as the walk's Binary
+// does; a text with a number goes to the walk, which reports it.
+inline bool TextBinary(Walk& w, EvaluatorState& s, uint8_t opcode, ValueSlot& a, ValueSlot& b,
+                       uint16_t slot, bool ic) {
+  if (a.str && b.str) {
+    if (opcode == kOpAdd) eval_detail::JoinTexts(s, a, b);
+    else eval_detail::CompareTextSlots(s, opcode, a, b);
+    return true;
+  }
+  return Slow(w, s, uint16_t(slot + 2), opcode, ic);
+}
+
+// kCoVarTextBinary: a text variable is joined with or compared to the literal where it lies,
+// leaving the slots, the traces and the string-slot count as the load, the push and the
+// operator would; anything else takes those three steps.
+bool VariableWithText(Walk& w, EvaluatorState& s, VariableRecord* recs,
+                      const ExpressionCache& cache, const CompiledOp& x, ValueSlot& a,
+                      ValueSlot& b) {
+  const int32_t n = x.left_var;
+  VariableRecord& r = recs[n];
+  const char* literal = x.var ? cache.texts.data() + x.text : "";
+  s.last_variable = n;
+  s.last_element = 0;
+  if (n >= kFirstUserVariable && r.type == kTypeText && r.element_count > 0 &&
+      s.next_string + 1 <= kStringSlots) {
+    const std::string& t = r.texts[0];
+    if (x.token == kOpAdd) {
+      // The variable's text into its slot as the load does, then the literal appended.
+      if (!w.MakeString(a, t.data(), t.size())) {
+        s.top = uint16_t(x.slot + 1);
+        return false;
+      }
+      char* at = s.strings[a.str].get();
+      const size_t la = s.string_length[a.str], lb = size_t(x.var);
+      size_t kept = la + lb <= kMaxTextBytes ? la + lb : KeptJoinedLength(at, la, literal, lb);
+      if (kept < la) kept = la;
+      std::memcpy(at + la, literal, kept - la);
+      at[kept] = 0;
+      s.string_length[a.str] = uint16_t(kept);
+      s.next_string = uint16_t(s.next_string + 1);  // the literal's slot
+      b = ValueSlot{0, 0.0, 0};
+      return true;
+    }
+    // The text as its string slot would hold it: within the limit, up to a zero byte.
+    const size_t kept = t.size() <= kMaxTextBytes ? t.size() : KeptTextLength(t.data(), t.size());
+    // Equal as zero-terminated texts: the literal's bytes (which hold no zero byte), then the
+    // end of the text or a zero byte.
+    const size_t lb = size_t(x.i);
+    const bool equal = kept >= lb && std::memcmp(t.data(), literal, lb) == 0 &&
+                       (kept == lb || t[lb] == 0);
+    const int64_t result = CompareTexts(x.token, equal);
+    s.next_string = uint16_t(s.next_string + 2);
+    a = ValueSlot{result, double(result), 0};
+    b = ValueSlot{0, 0.0, 0};
+    return true;
+  }
+  if (!LoadElement(w, a, n, r, 0, x.count != 0)) {
+    s.top = uint16_t(x.slot + 1);
+    return false;
+  }
+  if (!w.MakeString(b, literal, size_t(x.var))) {
+    s.top = uint16_t(x.slot + 1);
+    return false;
+  }
+  return TextBinary(w, s, x.token, a, b, x.slot, x.count != 0);
+}
+
 // The right operand of a fused variable form: the plain variable loaded as the walk would.
 inline bool LoadRight(Walk& w, EvaluatorState& s, VariableRecord* recs, const CompiledOp& x,
                       ValueSlot& b) {
@@ -177,7 +245,8 @@ int RunProgram(Engine& e, const ExpressionCache& cache, const CompiledProgram& p
       VT_INT_BINARY_OPS(VT_LABEL_FORMS)
 #undef VT_LABEL_FORMS
       &&AddD, &&EqD, &&NeD, &&SubD, &&MulD, &&DivD, &&LtD, &&GtD, &&LeD, &&GeD, &&LeftD,
-      &&LogicAndD, &&LogicOrD, &&TargetPlain, &&TargetDone, &&Store, &&StoreNumber};
+      &&LogicAndD, &&LogicOrD, &&TargetPlain, &&TargetDone, &&Store, &&StoreNumber,
+      &&StoreText, &&VarTextBinary};
 #define NEXT \
   do { \
     ++x; \
@@ -283,7 +352,7 @@ ToTextReal:
   } \
   name: \
   if (TakesTexts(opcode) && (A.str | B.str) != 0) { \
-    if (!Slow(w, s, uint16_t(x->slot + 2), x->token, true)) return -1; \
+    if (!TextBinary(w, s, opcode, A, B, x->slot, true)) return -1; \
     NEXT; \
   } \
   A.i = ApplyIntBinary(opcode, A.i, B.i); \
@@ -325,7 +394,7 @@ ToTextReal:
 #define VT_REAL_OP(name, opcode) \
   name: \
   if (TakesTexts(opcode) && (A.str | B.str) != 0) { \
-    if (!Slow(w, s, uint16_t(x->slot + 2), x->token, false)) return -1; \
+    if (!TextBinary(w, s, opcode, A, B, x->slot, false)) return -1; \
     NEXT; \
   } \
   A.d = ApplyRealBinary(opcode, A.d, B.d); \
@@ -360,6 +429,17 @@ Store:
   s.top = prog.final_top;
   s.array_depth = prog.final_depth;
   return StoreAssigned(e, recs, target, target_element, *x, st[0]);
+VarTextBinary:
+  if (!VariableWithText(w, s, recs, cache, *x, A, B)) return -1;
+  NEXT;
+StoreText: {
+  s.top = prog.final_top;
+  s.array_depth = prog.final_depth;
+  // The text slot 0 holds (a number stores the empty text), as the general path copies it.
+  const uint16_t str = st[0].str;
+  return AssignTextElement(e, target, int32_t(target_element), x->token == kAssignAdd,
+                           str ? s.strings[str].get() : "", str ? s.string_length[str] : 0);
+}
 End:
   s.top = prog.final_top;
   s.array_depth = prog.final_depth;

@@ -41,6 +41,11 @@ enum CompiledOpCode : uint8_t {
   // the target; the store by the assignment operator (token), which ends the program, alone or
   // with the constant (i, d) that is the whole value.
   kCoTargetPlain, kCoTargetDone, kCoStore, kCoStoreNumber,
+  kCoStoreText,  // the store into a text target (= or +=), from the text slot 0 holds
+  // +, = or ! (token) of a plain variable (left_var) and a text literal (text, var: its
+  // length), the load and the literal's push folded in; count: 1 in integer context; i: the
+  // literal's length up to its first zero byte.
+  kCoVarTextBinary,
   kCoOpCount,
 };
 

@@ -15,6 +15,7 @@
 #include "core/error_report.h"
 #include "vm/arithmetic.h"
 #include "vm/operator_rules.h"
+#include "vm/text_limit.h"
 
 namespace vt::eval_detail {
 
@@ -23,13 +24,15 @@ namespace vt::eval_detail {
 inline size_t DecodeStringLiteral(const uint8_t* p, uint32_t size, char* text) {
   size_t n = 0;
   uint8_t q = p[0];
-  for (uint32_t k = 1; k < size && n < size_t(kTextBufferSize - 1);) {
+  for (uint32_t k = 1; k < size && n < kMaxTextBytes;) {
     uint8_t b = p[k];
     if (b == q) break;
     if (IsSjisLead(b) && k + 1 < size) {
       // A double-byte character is copied whole: its trail byte may equal the quote or "\".
+      // One that does not fit whole ends the text.
+      if (n + 2 > kMaxTextBytes) break;
       text[n++] = char(b);
-      if (n < size_t(kTextBufferSize - 1)) text[n++] = char(p[k + 1]);
+      text[n++] = char(p[k + 1]);
       k += 2;
     } else if (b == '\\' && k + 1 < size) {
       uint8_t c = p[k + 1];
@@ -53,6 +56,28 @@ inline void StartEvaluation(EvaluatorState& s, uint8_t mode) {
   s.indices[0] = 0;
   s.output_ref = 0;
   s.stack[0] = ValueSlot{0, 0.0, 0};
+}
+
+// Joins the text of slot b to the text of slot a, within the text limit.
+inline void JoinTexts(EvaluatorState& s, ValueSlot& a, ValueSlot& b) {
+  char* at = s.strings[a.str].get();
+  const char* bt = s.strings[b.str].get();
+  const size_t la = s.string_length[a.str], lb = s.string_length[b.str];
+  size_t kept = la + lb <= kMaxTextBytes ? la + lb : KeptJoinedLength(at, la, bt, lb);
+  if (kept < la) kept = la;  // a text ending in a lone lead byte keeps what it had
+  std::memcpy(at + la, bt, kept - la);
+  at[kept] = 0;
+  s.string_length[a.str] = uint16_t(kept);
+  b.str = 0;
+}
+
+// = or ! on the texts of slots a and b; a takes the result.
+inline void CompareTextSlots(EvaluatorState& s, uint8_t op, ValueSlot& a, ValueSlot& b) {
+  // strcmp compares as unsigned bytes
+  const int64_t r = CompareTexts(op, std::strcmp(s.strings[a.str].get(), s.strings[b.str].get()) == 0);
+  a.str = b.str = 0;
+  a.i = r;
+  a.d = double(r);  // read as 1.0 / 0.0 by a double-context reader
 }
 
 // A malformed stream (a truncated token, a stack under- or overflow, limits exceeded) is
@@ -99,7 +124,7 @@ struct Walk {
         return false;
       }
     }
-    if (length > size_t(kTextBufferSize - 1)) length = kTextBufferSize - 1;
+    if (length > kMaxTextBytes) length = KeptTextLength(text, length);
     std::memcpy(s.strings[n].get(), text, length);
     s.strings[n][length] = 0;
     s.string_length[n] = uint16_t(length);
@@ -290,22 +315,8 @@ struct Walk {
     ValueSlot& b = s.stack[s.top - 1];
     if ((a.str | b.str) && TakesTexts(op)) {
       if (!a.str || !b.str) return Fail(kErrTextNumberMixed);
-      char* at = s.strings[a.str].get();
-      const char* bt = s.strings[b.str].get();
-      if (op == kOpAdd) {
-        size_t la = s.string_length[a.str], lb = s.string_length[b.str];
-        if (la + lb > size_t(kTextBufferSize - 1)) lb = kTextBufferSize - 1 - la;
-        std::memcpy(at + la, bt, lb);
-        at[la + lb] = 0;
-        s.string_length[a.str] = uint16_t(la + lb);
-        b.str = 0;
-      } else {
-        // strcmp compares as unsigned bytes
-        int64_t r = CompareTexts(op, std::strcmp(at, bt) == 0);
-        a.str = b.str = 0;
-        a.i = r;
-        a.d = double(r);  // read as 1.0 / 0.0 by a double-context reader
-      }
+      if (op == kOpAdd) JoinTexts(s, a, b);
+      else CompareTextSlots(s, op, a, b);
       --s.top;
       return true;
     }

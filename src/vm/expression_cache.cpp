@@ -65,6 +65,7 @@ int32_t VariableRead(const CompiledOp& x) {
 #define VT_VAR_IMM_FORM(name) case kCo##name##VarImm:
     VT_INT_BINARY_OPS(VT_VAR_IMM_FORM)
 #undef VT_VAR_IMM_FORM
+    case kCoVarTextBinary:
       return x.left_var;
     default:
       return -1;
@@ -174,6 +175,23 @@ bool Compile(ExpressionCache& c, const uint8_t* code, uint32_t length, bool int_
         if (!IsBinaryOperator(op) || top < 2) return refuse();
         const CompiledOpCode bin = BinaryCode(op, ic);
         CompiledOp* prev = c.ops.size() > first_op ? &c.ops.back() : nullptr;
+        CompiledOp* before = c.ops.size() > first_op + 1 ? prev - 1 : nullptr;
+        // A plain variable joined with or compared to a text literal: one operation.
+        if ((op == kOpAdd || op == kOpEq || op == kOpNe) && prev && prev->op == kCoPushText &&
+            prev->slot == top - 1 && before && before->slot == top - 2 &&
+            (before->op == kCoLoadInt || before->op == kCoLoadReal)) {
+          before->count = before->op == kCoLoadInt ? 1 : 0;
+          before->op = kCoVarTextBinary;
+          before->token = op;
+          before->left_var = uint16_t(before->var);
+          before->var = prev->var;
+          before->text = prev->text;
+          // The literal as a string slot compares it: up to its first zero byte.
+          before->i = prev->var ? int64_t(strnlen(c.texts.data() + prev->text, size_t(prev->var))) : 0;
+          c.ops.pop_back();
+          --top;
+          break;
+        }
         // A constant or a plain integer-context variable just pushed as the right operand
         // becomes part of the operator.
         if (ic && prev && prev->slot == top - 1 &&
@@ -270,11 +288,17 @@ bool CompileAssignment(Engine& e, ExpressionCache& c, const uint8_t* section, ui
     return refuse();
   }
   const VariableRecord* r = FindVariableIn(e.vm.variables, n);
-  if (n < kFirstUserVariable || !r || (r->type != kTypeInt && r->type != kTypeReal))
+  if (n < kFirstUserVariable || !r) return refuse();
+  // Texts take = and += only (the general path reports the other operators).
+  const bool text = r->type == kTypeText;
+  if (text ? target[kArgExtra] != kAssignSet && target[kArgExtra] != kAssignAdd
+           : r->type != kTypeInt && r->type != kTypeReal)
     return refuse();
   // The value in the mode the general path evaluates it in for this type.
-  const bool value_int = r->type == kTypeInt && !real_kind(value);
-  const uint8_t value_mode = value_int ? kModeInteger : kModeReal;
+  const bool value_int = text ? value[kArgKind] != kExprTextReal
+                              : r->type == kTypeInt && !real_kind(value);
+  const uint8_t value_mode = text ? (value_int ? kModeTextInteger : kModeTextReal)
+                                  : value_int ? kModeInteger : kModeReal;
   CompiledOp& done = c.ops.back();
   if (done.op == kCoEnd) done.op = kCoTargetDone;
   done.var = r->type;
@@ -283,7 +307,9 @@ bool CompileAssignment(Engine& e, ExpressionCache& c, const uint8_t* section, ui
   if (!Compile(c, section + voff, vlen, value_int, vp)) return refuse();
   // A constant value is stored by one operation.
   const size_t value_first = c.ops.size() - vp.count;
-  if (vp.count == 2 && c.ops[value_first].op == kCoPushNumber) {
+  if (text) {
+    c.ops.back().op = kCoStoreText;
+  } else if (vp.count == 2 && c.ops[value_first].op == kCoPushNumber) {
     const CompiledOp constant = c.ops[value_first];
     c.ops.pop_back();
     c.ops.back() = constant;

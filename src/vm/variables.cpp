@@ -9,6 +9,8 @@
 #include "core/error_codes.h"
 #include "vm/arithmetic.h"
 #include "vm/system_values.h"
+#include "vm/text_assignment.h"
+#include "vm/text_limit.h"
 
 namespace vt {
 
@@ -48,7 +50,7 @@ const char* GetTextElement(Engine& e, int32_t n, int32_t element) {
   if (n < kFirstUserVariable) {
     std::string& work = e.vm.system_text;
     if (!ReadSystemText(e, n, element, work)) return nullptr;
-    if (work.size() >= size_t(kTextBufferSize)) work.resize(kTextBufferSize - 1);
+    if (work.size() > kMaxTextBytes) work.resize(KeptTextLength(work.data(), work.size()));
     r.texts[element] = work;
   }
   return r.texts[element].c_str();
@@ -85,6 +87,19 @@ int StoreTextElement(Engine& e, int32_t n, int32_t element, const char* bytes, s
   VariableRecord& r = e.vm.variables.records[n];
   if (r.type != kTypeText) return WrongType(e), -1;
   r.texts[element].assign(bytes, length);  // keeps its buffer when the text fits
+  return 0;
+}
+
+int AssignTextElement(Engine& e, int32_t n, int32_t element, bool join, const char* bytes,
+                      size_t length) {
+  if (!join) return StoreTextElement(e, n, element, bytes, length) == 0 ? 0 : -1;
+  const char* old = GetTextElement(e, n, element);
+  if (!old) return 0;  // element out of range: nothing changes
+  // Joined in place: the old text counts up to its first zero byte.
+  std::string& joined = e.vm.variables.records[n].texts[size_t(element)];
+  joined.resize(std::strlen(old));
+  joined.append(bytes, length);
+  if (joined.size() > kMaxTextBytes) joined.resize(KeptTextLength(joined.data(), joined.size()));
   return 0;
 }
 

@@ -135,6 +135,23 @@ std::vector<Code> Expressions() {
   };
 }
 
+// A plain variable joined with or compared to a text literal is one operation of the program.
+TEST_F(ExpressionCacheTest, VariablesWithTextLiteralsGiveWhatTheWalkGives) {
+  const std::vector<Code> exprs = {
+      H(1003) + S("de") + Op('+') + S("abcde") + Op('='),
+      H(1003) + S(std::string("d\0e", 3)) + Op('+'),
+      H(1000) + S("x") + Op('+'),  // a number joined with a text
+      H(1003) + S("abc") + Op('=') + H(1006) + S("12.9") + Op('!') + Op('+'),
+      H(1003) + S(std::string("abc\0d", 5)) + Op('='),  // the literal ends at its zero byte
+      H(1003) + S("") + Op('!'),
+      H(1000) + S("7") + Op('='),  // a number compared with a text
+      H(1199) + S("") + Op('!'),   // a variable of no type
+      I(1) + H(1003) + S("abc") + Op('=') + Op('+'),
+  };
+  Load(exprs);
+  ExpectSameAsWalk(exprs);
+}
+
 TEST_F(ExpressionCacheTest, CachedProgramsGiveWhatTheWalkGives) {
   Load(Expressions());
   ExpectSameAsWalk(Expressions());
