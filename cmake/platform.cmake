@@ -13,6 +13,12 @@ if(WIN32)
   endforeach()
   # The system calls the win32 folder makes: the shell, the registry, user rights.
   set(VELTAN_WINDOWS_SYSTEM_LIBS shell32 shlwapi ole32 advapi32 user32 gdi32)
+  # Every program carries the manifest (UTF-8 code page, DPI awareness): its resource object is
+  # linked into whatever links the base library.
+  enable_language(RC)
+  add_library(veltan_manifest OBJECT ${CMAKE_SOURCE_DIR}/cmake/windows/veltan.rc)
+  set_property(SOURCE ${CMAKE_SOURCE_DIR}/cmake/windows/veltan.rc APPEND PROPERTY
+               OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/windows/veltan.manifest)
 else()
   set(VELTAN_SYSTEM_FOLDER platform/posix)
 endif()
@@ -27,6 +33,14 @@ function(veltan_windows_media_sources var)
   else()
     list(FILTER ${var} EXCLUDE REGEX "src/text/font_catalogue_folders\\.cpp$")
     set(${var} ${${var}} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The base library's Windows needs: the system libraries and the manifest.
+function(veltan_windows_base target)
+  if(WIN32)
+    target_link_libraries(${target} PUBLIC ${VELTAN_WINDOWS_SYSTEM_LIBS})
+    target_link_libraries(${target} INTERFACE $<TARGET_OBJECTS:veltan_manifest>)
   endif()
 endfunction()
 

@@ -1,8 +1,7 @@
 // The real host's assembly: SDL's window system, cursors, presenter, dialogs, clock, screen
 // saver and audio output on one shared context, the system's desktop completed by SDL's devices,
-// and the desktop's status-notifier tray on the session bus (Windows: no tray yet).
+// and the desktop's status-notifier tray on the session bus (Windows: the notification area).
 #include "platform/host.h"
-#include "platform/null/absent_services.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_cursors.h"
@@ -27,7 +26,7 @@ std::unique_ptr<Host> CreateSdlHost() {
   s.desktop = std::make_unique<SdlDesktop>();
   s.audio = std::make_unique<SdlAudioOutput>();
 #if defined(_WIN32)
-  s.tray = std::make_unique<NoTray>("the notification-area icon is not in the Windows build yet");
+  s.tray = CreateNotifyIconTray();
 #else
   s.tray = CreateStatusNotifierTray();
 #endif
