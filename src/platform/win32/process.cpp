@@ -81,6 +81,10 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
   argv.insert(argv.end(), args.begin(), args.end());
   std::wstring line = BuildCommandLine(argv);
   std::wstring app = Widen(program);
+  // Programs are named without ".exe" across platforms; the system assumes no extension here.
+  if (!search_path_ && GetFileAttributesW(app.c_str()) == INVALID_FILE_ATTRIBUTES &&
+      GetFileAttributesW((app + L".exe").c_str()) != INVALID_FILE_ATTRIBUTES)
+    app += L".exe";
   std::wstring folder = Widen(working_folder);
   STARTUPINFOW si{};
   si.cb = sizeof si;
