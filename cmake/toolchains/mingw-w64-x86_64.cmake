@@ -30,14 +30,18 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# pkg-config reads the dependencies' .pc files only, never the build machine's.
-set(VELTAN_PKG_DIRS "")
-foreach(root ${CMAKE_FIND_ROOT_PATH})
-  list(APPEND VELTAN_PKG_DIRS ${root}/lib/pkgconfig ${root}/share/pkgconfig)
-endforeach()
-string(REPLACE ";" ":" VELTAN_PKG_DIRS "${VELTAN_PKG_DIRS}")
-set(ENV{PKG_CONFIG_LIBDIR} "${VELTAN_PKG_DIRS}")
-unset(ENV{PKG_CONFIG_PATH})
+# pkg-config reads the dependencies' .pc files only, never the build machine's. Not inside a
+# compiler check: that reads this file again without the search path, in the same process.
+get_property(VELTAN_IN_TRY_COMPILE GLOBAL PROPERTY IN_TRY_COMPILE)
+if(NOT VELTAN_IN_TRY_COMPILE)
+  set(VELTAN_PKG_DIRS "")
+  foreach(root ${CMAKE_FIND_ROOT_PATH})
+    list(APPEND VELTAN_PKG_DIRS ${root}/lib/pkgconfig ${root}/share/pkgconfig)
+  endforeach()
+  string(REPLACE ";" ":" VELTAN_PKG_DIRS "${VELTAN_PKG_DIRS}")
+  set(ENV{PKG_CONFIG_LIBDIR} "${VELTAN_PKG_DIRS}")
+  unset(ENV{PKG_CONFIG_PATH})
+endif()
 
 get_filename_component(VELTAN_TOOLCHAIN_ROOT "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${VELTAN_TOOLCHAIN_ROOT}/scripts/wine-run)
