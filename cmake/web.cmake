@@ -57,7 +57,7 @@ target_sources(veltan_media PRIVATE ${CMAKE_BINARY_DIR}/generated/font_aliases.c
 
 veltan_sources(MOVIE_SOURCES movie)
 if(NOT VELTAN_MOVIES)
-  list(FILTER MOVIE_SOURCES EXCLUDE REGEX "src/movie/movie_decoder\\.cpp$")
+  list(FILTER MOVIE_SOURCES EXCLUDE REGEX "src/movie/(movie_decoder|ffmpeg_library)\\.cpp$")
   list(APPEND MOVIE_SOURCES src/movie/absent/movie_decoder_absent.cpp)
 endif()
 add_library(veltan_movie STATIC ${MOVIE_SOURCES})

@@ -9,6 +9,7 @@
 #include "common/checksum.h"
 #include "core/engine.h"
 #include "core/error_report.h"
+#include "platform/system_registry.h"
 #include "resources/registry_file.h"
 #include "vm/arithmetic.h"
 #include "vm/command_args.h"
@@ -238,9 +239,13 @@ int RegistryReadCommand(Engine& e) {
   VarRef out;
   if (!ArgVarRef(e, 2, out)) return 0;
   if (!IsRegistryRootPath(key)) return 0;
-  EnsureRegistryLoaded(e);
+  // The system's registry first (Windows), then the game's registry.reg files.
   std::string data;
-  bool found = LookupRegistryValue(e.registry, key, name, data);
+  bool found = ReadSystemRegistryValue(key, name, data);
+  if (!found) {
+    EnsureRegistryLoaded(e);
+    found = LookupRegistryValue(e.registry, key, name, data);
+  }
   uint8_t type = OutputType(e, out);
   if (type == kTypeText) {
     // The value is read into a 1024-byte buffer: at most 1023 bytes and its terminator.

@@ -16,11 +16,13 @@ struct Engine;
 
 // One printf-style argument of a message: an integer or a CP932 text.
 struct ErrorArg {
-  ErrorArg(long v) : is_text(false), number(v) {}  // with long long: int64_t is one of the two everywhere
+  // Every integer type by name: int64_t is long on Linux and long long on Windows.
   ErrorArg(int v) : is_text(false), number(v) {}
   ErrorArg(unsigned v) : is_text(false), number(v) {}
+  ErrorArg(long v) : is_text(false), number(v) {}
   ErrorArg(long long v) : is_text(false), number(v) {}
   ErrorArg(unsigned long v) : is_text(false), number(int64_t(v)) {}
+  ErrorArg(unsigned long long v) : is_text(false), number(int64_t(v)) {}
   ErrorArg(const char* s) : is_text(true), text(s ? s : "") {}
   ErrorArg(std::string_view s) : is_text(true), text(s) {}
   ErrorArg(const std::string& s) : is_text(true), text(s) {}

@@ -2,7 +2,9 @@
 // stream, which the file stores without the stream's 8-byte size field.
 #include "movie/flash_body.h"
 
+#if VELTAN_HAVE_LZMA
 #include <lzma.h>
+#endif
 #include <zlib.h>
 
 #include <algorithm>
@@ -46,6 +48,11 @@ void Inflate(const uint8_t* in, size_t size, size_t limit, std::vector<uint8_t>&
 // Bytes 8-11 hold the compressed size, 12-16 the coder's properties, then the data. The classic
 // decoder wants properties, an 8-byte size (all ones: unknown) and the data.
 void Unlzma(const uint8_t* data, size_t size, size_t limit, std::vector<uint8_t>& out) {
+#if !VELTAN_HAVE_LZMA
+  // A build without liblzma (Windows, for now) reads such a body as empty: a damaged movie.
+  (void)data, (void)size, (void)limit, (void)out;
+  return;
+#else
   if (size < 17) return;
   uint8_t head[13];
   std::memcpy(head, data + 12, 5);
@@ -75,6 +82,7 @@ void Unlzma(const uint8_t* data, size_t size, size_t limit, std::vector<uint8_t>
   }
   out.resize(out.size() - s.avail_out);
   lzma_end(&s);
+#endif
 }
 
 }  // namespace

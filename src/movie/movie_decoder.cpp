@@ -258,4 +258,6 @@ MovieDecoder::Step MovieDecoder::Next(MoviePicture& picture, std::vector<int16_t
   }
 }
 
+bool MovieDecodingAvailable(std::string& error) { return LoadFfmpeg(error) != nullptr; }
+
 }  // namespace vt

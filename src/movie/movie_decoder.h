@@ -34,6 +34,11 @@ struct MoviePicture {
 
 struct MovieDecoderImpl;
 
+// Whether this build and this machine can decode movies: false with the reason when FFmpeg's
+// libraries cannot be loaded or the build has no decoder. The answer is the same for the whole
+// run.
+bool MovieDecodingAvailable(std::string& error);
+
 class MovieDecoder {
  public:
   MovieDecoder();

@@ -7,7 +7,6 @@
 
 #include "core/engine.h"
 #include "graphics/layer_tree.h"
-#include "movie/ffmpeg_library.h"
 #include "movie/movie.h"
 #include "present/present.h"
 #include "sound/sound_levels.h"
@@ -131,7 +130,7 @@ std::string StartMovie(Engine& e, const std::string& host_path) {
   std::string error;
   // FFmpeg is loaded by the first movie; where it is missing every movie fails alike, said once
   // on the terminal (the script sees the movie as one that cannot be played).
-  if (!LoadFfmpeg(error)) {
+  if (!MovieDecodingAvailable(error)) {
     static std::once_flag said;
     std::call_once(said, [&] { std::fprintf(stderr, "veltan: %s; movies will not play\n", error.c_str()); });
     return error;

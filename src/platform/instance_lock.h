@@ -1,8 +1,10 @@
 // The machinery of "one running copy": an exclusive lock on a file that the system releases
 // when the process ends (so a crashed copy never blocks the next start), and a local socket
 // beside it on which later copies knock to ask this one to raise its window. The POSIX
-// implementation is src/platform/posix/instance_lock.cpp.
+// implementation is src/platform/posix/instance_lock.cpp; on Windows the lock is a named mutex
+// and the knock a named event (src/platform/win32/instance_lock.cpp).
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace vt {
@@ -22,8 +24,8 @@ class InstanceLock {
   bool PollKnock();
 
  private:
-  int lock_handle_ = -1;
-  int listen_handle_ = -1;
+  intptr_t lock_handle_ = -1;    // a descriptor, or a system handle where handles are pointers
+  intptr_t listen_handle_ = -1;
   std::string socket_path_;
 };
 

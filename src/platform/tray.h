@@ -46,4 +46,7 @@ std::unique_ptr<TrayIcon> CreateStatusNotifierIcon(const std::string& bus_addres
 // The tray service whose icons are status-notifier items on the session bus (the SDL host's).
 std::unique_ptr<TrayService> CreateStatusNotifierTray();
 
+// The tray service of Windows: icons in the notification area (src/platform/win32/).
+std::unique_ptr<TrayService> CreateNotifyIconTray();
+
 }  // namespace vt

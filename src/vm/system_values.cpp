@@ -44,7 +44,11 @@ int JoyButtonSlot(int32_t element) {
 int64_t DatePart(int64_t seconds, int ms, int32_t part) {
   std::time_t t = std::time_t(seconds);
   std::tm tm{};
+#if defined(_WIN32)
+  if (localtime_s(&tm, &t) != 0) return 0;  // the Windows runtime's thread-safe form
+#else
   if (!localtime_r(&t, &tm)) return 0;
+#endif
   switch (part) {
     case 0: return tm.tm_year + 1900;
     case 1: return tm.tm_mon + 1;

@@ -1,7 +1,7 @@
 // The error dialog's edit button in a window: offered only for a source file that exists in
 // the game folder, so a released game (no sources) never starts an editor on nothing; and a
 // dialog that always answers with its default (one that cannot be shown) starts it only once.
-#include "platform/posix/posix_desktop.h"
+#include "platform/system_desktop.h"
 #include "support/compiled_game.h"
 #include "platform/host.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 // A host that behaves as a window for the dialog (the edit button is offered) and records the
 // programs it is asked to start instead of starting them.
-struct EditorDesktop : PosixDesktop {
+struct EditorDesktop : SystemDesktop {
   int started = 0;
   std::string opened;
   std::string FindAssociatedProgram(const std::string&) override { return "/usr/bin/vim"; }

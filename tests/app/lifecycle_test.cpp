@@ -10,7 +10,7 @@
 #include "app/single_instance.h"
 #include "support/test_folder.h"
 #include "platform/headless/headless_host.h"
-#include "platform/posix/posix_desktop.h"
+#include "platform/system_desktop.h"
 #include "window/main_window.h"
 
 namespace vt {
@@ -18,7 +18,7 @@ namespace {
 
 // Records the programs the engine starts instead of starting them; `refuse` makes every start
 // fail, as when the program is not installed.
-struct ProgramRecordingDesktop : PosixDesktop {
+struct ProgramRecordingDesktop : SystemDesktop {
   std::vector<std::vector<std::string>> started;
   bool refuse = false;
   bool StartProcess(const std::vector<std::string>& argv) override {

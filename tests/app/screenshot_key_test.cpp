@@ -7,7 +7,7 @@
 #include "app/lifecycle.h"
 #include "core/engine.h"
 #include "platform/headless/headless_host.h"
-#include "platform/posix/posix_desktop.h"
+#include "platform/system_desktop.h"
 #include "support/compiled_files.h"
 #include "support/test_folder.h"
 
@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The user's folders inside a test folder.
-struct FoldersDesktop : PosixDesktop {
+struct FoldersDesktop : SystemDesktop {
   UserFolders folders;
   UserFolders GetUserFolders() override { return folders; }
 };

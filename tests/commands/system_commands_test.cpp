@@ -9,7 +9,7 @@
 #include "commands/system_commands.h"
 #include "core/engine.h"
 #include "platform/headless/headless_host.h"
-#include "platform/posix/posix_desktop.h"
+#include "platform/system_desktop.h"
 #include "support/compiled_game.h"
 #include "vm/system_value_table.h"
 #include "vm/system_values.h"
@@ -20,7 +20,7 @@ namespace {
 
 // A headless host that records the programs the engine starts instead of starting them (a
 // restart would otherwise start the test binary again).
-struct RecordingDesktop : PosixDesktop {
+struct RecordingDesktop : SystemDesktop {
   std::vector<std::vector<std::string>> started;
   bool StartProcess(const std::vector<std::string>& argv) override {
     started.push_back(argv);

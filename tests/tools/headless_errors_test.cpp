@@ -1,13 +1,13 @@
 // A game built in debug mode offers its author the editor at the failing line; a headless run has
 // nobody to ask, so its error dialog must end the run and never start a program.
-#include "platform/posix/posix_desktop.h"
+#include "platform/system_desktop.h"
 #include "support/compiled_game.h"
 #include "platform/host.h"
 
 namespace vt {
 namespace {
 
-struct CountingDesktop : PosixDesktop {
+struct CountingDesktop : SystemDesktop {
   int started = 0;
   bool StartProcess(const std::vector<std::string>&) override { return ++started, true; }
   bool OpenWithDefaultProgram(const std::string&) override { return ++started, true; }

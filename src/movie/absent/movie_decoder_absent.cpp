@@ -14,6 +14,11 @@ MovieDecoder::~MovieDecoder() = default;
 
 const MovieStreamInfo& MovieDecoder::info() const { return impl_->info; }
 
+bool MovieDecodingAvailable(std::string& error) {
+  error = "movies are not part of this build of the engine (built without FFmpeg)";
+  return false;
+}
+
 bool MovieDecoder::Open(const std::string& host_path, const MovieDecoderOptions&, std::string& error) {
   error = "movies are not part of this build of the engine (built without FFmpeg): " + host_path;
   return false;

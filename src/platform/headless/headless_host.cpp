@@ -1,10 +1,10 @@
-// The headless host's assembly: the headless services on one shared context, the POSIX desktop,
+// The headless host's assembly: the headless services on one shared context, the system's desktop,
 // and the absent tray and screen saver.
 #include "platform/headless/headless_host.h"
 
 #include "platform/headless/null_audio_device.h"
 #include "platform/null/absent_services.h"
-#include "platform/posix/posix_desktop.h"
+#include "platform/system_desktop.h"
 
 namespace vt {
 namespace {
@@ -17,7 +17,7 @@ HostServices HeadlessServices() {
   s.cursors = std::make_unique<HeadlessCursors>();
   s.presenter = std::make_unique<HeadlessPresenter>(*context);
   s.dialogs = std::make_unique<HeadlessDialogs>();
-  s.desktop = std::make_unique<PosixDesktop>();
+  s.desktop = std::make_unique<SystemDesktop>();
   s.tray = std::make_unique<NoTray>("a headless run has no desktop");
   s.saver = std::make_unique<WindowlessScreenSaver>();
   s.context = std::move(context);

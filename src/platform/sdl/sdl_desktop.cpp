@@ -58,7 +58,7 @@ SoundDeviceFact SoundDevice(int index, int capture) {
 }  // namespace
 
 EnvironmentFacts SdlDesktop::QueryEnvironment() {
-  EnvironmentFacts f = PosixDesktop::QueryEnvironment();
+  EnvironmentFacts f = SystemDesktop::QueryEnvironment();
   const int displays = SDL_GetNumVideoDisplays();
   f.display_devices_known = displays >= 0;
   const char* driver = SDL_GetCurrentVideoDriver();

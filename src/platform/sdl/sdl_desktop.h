@@ -1,11 +1,11 @@
 // The SDL host's desktop: the POSIX services, with the environment report completed by SDL's
 // displays and modes, the OpenGL version and the sound devices.
 #pragma once
-#include "platform/posix/posix_desktop.h"
+#include "platform/system_desktop.h"
 
 namespace vt {
 
-class SdlDesktop : public PosixDesktop {
+class SdlDesktop : public SystemDesktop {
  public:
   EnvironmentFacts QueryEnvironment() override;
 };

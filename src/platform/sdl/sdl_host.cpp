@@ -1,6 +1,6 @@
 // The real host's assembly: SDL's window system, cursors, presenter, dialogs, clock, screen
-// saver and audio output on one shared context, the POSIX desktop completed by SDL's devices,
-// and the desktop's status-notifier tray on the session bus.
+// saver and audio output on one shared context, the system's desktop completed by SDL's devices,
+// and the desktop's status-notifier tray on the session bus (Windows: the notification area).
 #include "platform/host.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_clock.h"
@@ -25,7 +25,11 @@ std::unique_ptr<Host> CreateSdlHost() {
   s.dialogs = std::make_unique<SdlDialogs>(*context);
   s.desktop = std::make_unique<SdlDesktop>();
   s.audio = std::make_unique<SdlAudioOutput>();
+#if defined(_WIN32)
+  s.tray = CreateNotifyIconTray();
+#else
   s.tray = CreateStatusNotifierTray();
+#endif
   s.saver = std::make_unique<SdlScreenSaver>(*context);
   s.context = std::move(context);
   return std::make_unique<Host>(false, std::move(s));

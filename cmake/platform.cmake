@@ -1,0 +1,67 @@
+# The platform selection: which folder of system services the base library compiles, and what
+# a Windows build puts in place of the POSIX-only pieces (fontconfig, D-Bus, X11). The hooks
+# below do nothing on other systems, so CMakeLists.txt calls them unconditionally.
+if(WIN32)
+  set(VELTAN_SYSTEM_FOLDER platform/win32)
+  # FreeType alone: the font catalogue reads the system's font folders itself.
+  pkg_check_modules(FONTS REQUIRED IMPORTED_TARGET freetype2)
+  # The libraries are static: their own dependencies come from pkg-config's private lists.
+  foreach(lib FONTS SDL2 VORBIS)
+    if(${lib}_FOUND)
+      set_property(TARGET PkgConfig::${lib} APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${${lib}_STATIC_LDFLAGS})
+    endif()
+  endforeach()
+  # The system calls the win32 folder makes: the shell, the registry, user rights.
+  set(VELTAN_WINDOWS_SYSTEM_LIBS shell32 shlwapi ole32 advapi32 user32 gdi32)
+  # Every program carries the manifest (UTF-8 code page, DPI awareness): its resource object is
+  # linked into whatever links the base library.
+  enable_language(RC)
+  add_library(veltan_manifest OBJECT ${CMAKE_SOURCE_DIR}/cmake/windows/veltan.rc)
+  set_property(SOURCE ${CMAKE_SOURCE_DIR}/cmake/windows/veltan.rc APPEND PROPERTY
+               OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/windows/veltan.manifest)
+else()
+  set(VELTAN_SYSTEM_FOLDER platform/posix)
+endif()
+
+# The font catalogue: fontconfig's, or the one that reads the font folders with FreeType.
+function(veltan_windows_media_sources var)
+  if(WIN32)
+    set(files ${${var}})
+    list(FILTER files EXCLUDE REGEX "src/text/font_catalogue\\.cpp$")
+    list(APPEND files ${CMAKE_SOURCE_DIR}/src/text/font_catalogue_folders.cpp)
+    set(${var} ${files} PARENT_SCOPE)
+  else()
+    list(FILTER ${var} EXCLUDE REGEX "src/text/font_catalogue_folders\\.cpp$")
+    set(${var} ${${var}} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The base library's Windows needs: the system libraries and the manifest.
+function(veltan_windows_base target)
+  if(WIN32)
+    target_link_libraries(${target} PUBLIC ${VELTAN_WINDOWS_SYSTEM_LIBS})
+    target_link_libraries(${target} INTERFACE $<TARGET_OBJECTS:veltan_manifest>)
+  endif()
+endfunction()
+
+# The SDL host on Windows links SDL's system libraries and the Windows services.
+function(veltan_windows_sdl_host target)
+  if(WIN32)
+    target_link_libraries(${target} PUBLIC ${VELTAN_WINDOWS_SYSTEM_LIBS})
+  endif()
+endfunction()
+
+# Tests that need what Windows (or Wine) has not: a D-Bus session bus, an X server, POSIX
+# sockets, signals and descriptors. Each is named with the reason.
+set(VELTAN_WINDOWS_SKIPPED_TESTS
+  tests/menu/tray_dbus_test.cpp      # the status-notifier tray speaks D-Bus, which Windows lacks
+)
+function(veltan_windows_test_sources var)
+  if(WIN32)
+    set(files ${${var}})
+    foreach(skip ${VELTAN_WINDOWS_SKIPPED_TESTS})
+      list(FILTER files EXCLUDE REGEX "${skip}$")
+    endforeach()
+    set(${var} ${files} PARENT_SCOPE)
+  endif()
+endfunction()

@@ -1,0 +1,58 @@
+// InstanceLock as a named mutex (the system abandons it when its owner ends, so a crashed copy
+// never blocks the next start) and a named auto-reset event that later copies set to knock.
+// The names come from the lock's base path, in the session's own namespace.
+#include <windows.h>
+
+#include "platform/instance_lock.h"
+#include "platform/win32/wide_text.h"
+
+namespace vt {
+namespace {
+
+// Kernel object names may not hold a backslash; the base path's separators become '_'.
+std::wstring ObjectName(const std::string& base, const wchar_t* suffix) {
+  std::wstring w = Widen(base);
+  for (wchar_t& c : w)
+    if (c == L'\\' || c == L'/' || c == L':') c = L'_';
+  if (w.size() > 200) w = w.substr(w.size() - 200);  // object names are limited in length
+  return L"Local\\veltan-" + w + suffix;
+}
+
+HANDLE AsHandle(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+
+}  // namespace
+
+InstanceLock::~InstanceLock() {
+  if (listen_handle_ != -1) CloseHandle(AsHandle(listen_handle_));
+  if (lock_handle_ != -1) {
+    ReleaseMutex(AsHandle(lock_handle_));
+    CloseHandle(AsHandle(lock_handle_));
+  }
+}
+
+bool InstanceLock::Acquire(const std::string& base) {
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, ObjectName(base, L".lock").c_str());
+  if (!mutex) return true;  // no lock possible: run rather than refuse
+  DWORD r = WaitForSingleObject(mutex, 0);
+  // An abandoned mutex belonged to a copy that ended without releasing it: ours now.
+  if (r != WAIT_OBJECT_0 && r != WAIT_ABANDONED) {
+    CloseHandle(mutex);
+    if (HANDLE knock = OpenEventW(EVENT_MODIFY_STATE, FALSE, ObjectName(base, L".knock").c_str())) {
+      SetEvent(knock);
+      CloseHandle(knock);
+    }
+    return false;
+  }
+  lock_handle_ = reinterpret_cast<intptr_t>(mutex);
+  if (HANDLE knock = CreateEventW(nullptr, FALSE, FALSE, ObjectName(base, L".knock").c_str()))
+    listen_handle_ = reinterpret_cast<intptr_t>(knock);
+  return true;
+}
+
+bool InstanceLock::PollKnock() {
+  if (listen_handle_ == -1) return false;
+  // Auto-reset: one wait answers every knock since the last call.
+  return WaitForSingleObject(AsHandle(listen_handle_), 0) == WAIT_OBJECT_0;
+}
+
+}  // namespace vt
