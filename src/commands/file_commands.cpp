@@ -20,6 +20,7 @@
 #include "platform/process.h"
 #include "resources/csv_reader.h"
 #include "resources/resource.h"
+#include "vm/text_limit.h"
 #include "vm/command_args.h"
 #include "vm/script_paths.h"
 #include "vm/variables.h"
@@ -222,7 +223,7 @@ int CsvReadCommand(Engine& e) {
   ForEachCsvElement(file.data.data(), file.data.size(), [&](std::string_view text) {
     // Writing past the array's last element ends the read; a text holds at most 4095 bytes.
     if (!ElementInRange(e, out.variable, element)) return false;
-    if (text.size() > size_t(kTextBufferSize - 1)) text = text.substr(0, kTextBufferSize - 1);
+    text = text.substr(0, KeptTextLength(text.data(), text.size()));  // never half a character
     if (StoreTextElement(e, out.variable, element, text.data(), text.size()) != 0) {
       failed = true;
       return false;

@@ -103,6 +103,14 @@ TEST_F(FileCommands, CsvWithAMegabyteFieldAndMoreElementsThanTheArray) {
   EXPECT_TRUE(engine->errors.history.empty());
 }
 
+TEST_F(FileCommands, ALongCsvFieldIsCutBeforeADoubleByteCharacterAtTheLimit) {
+  // 4094 single bytes, then a double-byte character across the 4095-byte limit.
+  dir.Write("cut.csv", std::string(4094, 'a') + "\x83\x5C" + ",next\n");
+  ASSERT_EQ(Run("csv_read file: \"cut.csv\", result: s\n"), 3);
+  EXPECT_EQ(Text(0), std::string(4094, 'a')) << "the character is left out whole";
+  EXPECT_EQ(Text(1), "next");
+}
+
 TEST_F(FileCommands, SavedImagesDecodeToTheLayersPixels) {
   ASSERT_EQ(Run("file path: \"shots/a\", layer: \"pic\", bmp: 1\n"
                 "file path: \"shots/b.png\", layer: \"pic\"\n"
