@@ -4,13 +4,18 @@
 // passing the lines a first run read and stopping at the first unread one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/lifecycle.h"
 #include "core/engine.h"
 #include "driver.h"
+#include "graphics/layer_tree.h"
 #include "platform/headless/headless_host.h"
 #include "support/bmp_fixture.h"
 #include "support/test_folder.h"
@@ -49,7 +54,9 @@ class Library : public ::testing::Test {
     int status = 0;
     int error = 0;
   };
-  Run Play(const std::string& input, int frames, int globals) {
+  // `inspect` looks at the engine after the last frame, before it is taken down.
+  Run Play(const std::string& input, int frames, int globals,
+           const std::function<void(Engine&)>& inspect = {}) {
     game.Write("input.txt", input);
     HeadlessHost host;
     host.dialogs().SetQuiet(true);
@@ -63,9 +70,38 @@ class Library : public ::testing::Test {
     run.status = RunEngineProcess(*engine);
     run.error = engine->errors.last_code;
     for (int i = 0; i < globals; ++i) run.globals.push_back(GetIntElement(*engine, kFirstGlobal + i, 0));
+    if (inspect) inspect(*engine);
     return run;
   }
 };
+
+// The screen's layer `name`, or nullptr.
+const LayerRecord* Layer(Engine& e, const std::string& name) {
+  LayerNode* node = FindNode(e.graphics.layers.root, "W0/" + name, kSelectLeaf);
+  return node && node->record && node->record->pixels ? node->record : nullptr;
+}
+
+// Where a layer's pixels that clearly differ from its background colour (the text drawn into it) lie:
+// the rightmost column, and whether rows above and from `second_line` hold any.
+struct Ink {
+  int right = -1;
+  bool top = false, bottom = false;
+};
+Ink InkOf(const LayerRecord& r, uint32_t background, int second_line) {
+  Ink ink;
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x) {
+      uint32_t p;
+      std::memcpy(&p, r.pixels.bytes() + (size_t(y) * size_t(r.width) + size_t(x)) * 4, 4);
+      // The glyph boxes' blending leaves the background off by one or two levels: not ink.
+      int diff = 0;
+      for (int c = 0; c < 24; c += 8) diff = std::max(diff, std::abs(int((p >> c) & 255) - int((background >> c) & 255)));
+      if (diff < 24) continue;
+      ink.right = std::max(ink.right, x);
+      (y < second_line ? ink.top : ink.bottom) = true;
+    }
+  return ink;
+}
 
 // Three choices of three buttons each; the buttons stand at x 107-533, the first at y 88, one
 // every 52 pixels (40 high), since the screen is 640 x 480.
@@ -169,6 +205,48 @@ TEST_F(Library, SkipPassesLinesReadInAnEarlierRunAndStopsAtUnreadOnes) {
       "30 key down s\n31 key up s\n",
       200, 1);
   EXPECT_EQ(fresh.globals[0], 0);
+}
+
+// Texts longer than their boxes: a line longer than the text window is shown a page at a time
+// (nothing of it is lost: it takes a click per page), a long choice takes two lines of its
+// button and one longer still ends in "...", in English and in Japanese, and nothing is drawn
+// past a button's inner edge.
+TEST_F(Library, LongTextsAreWrappedPagedOrCutToFitTheirBoxes) {
+  std::string long_line;
+  for (int i = 0; i < 12; ++i) long_line += "The night was long and the road was made of light. ";
+  Make("global int pages\n",
+       "pages = 0\n"
+       "call say(\"Narrator\", \"" + long_line + "\")\n"
+       "pages = 1\n"
+       "call choose(\"A choice far too long for a single line of its button, so it takes two lines\", "
+       "\"短い\", \"とても長い日本語の選択肢です。ボタンの幅に収まらないので二行に分けて表示され、"
+       "三行目にかかる分は省略されます。\")\n");
+  // Each page is shown whole by one Enter and passed by the next; the line needs more than one.
+  std::string input = "10 key down 1\n11 key up 1\n";
+  for (int f = 40; f < 240; f += 10)
+    input += std::to_string(f) + " key down enter\n" + std::to_string(f + 1) + " key up enter\n";
+  Run one_page = Play("10 key down 1\n11 key up 1\n40 key down enter\n41 key up enter\n"
+                      "60 key down enter\n61 key up enter\n",
+                      90, 1);
+  EXPECT_EQ(one_page.error, 0);
+  EXPECT_EQ(one_page.globals[0], 0) << "a long line passed after its first page";
+
+  Run all = Play(input, 300, 1, [](Engine& e) {
+    const uint32_t button = 0xC0283850u;  // vn_button_colour: the buttons' background
+    for (int k = 1; k <= 3; ++k) {
+      const LayerRecord* r = Layer(e, "vn_citem" + std::to_string(k));
+      ASSERT_NE(r, nullptr) << k;
+      EXPECT_EQ(r->height, 62) << "a long choice makes every button two lines high";
+      // One line stands at rows 20-41 of a button 62 high; two at 9-30 and 31-52.
+      Ink ink = InkOf(*r, button, 44);
+      EXPECT_GT(ink.right, 16) << k;
+      EXPECT_LE(ink.right, r->width - 16) << "button " << k << " drawn past its margin";
+      EXPECT_TRUE(ink.top) << k;
+      EXPECT_EQ(ink.bottom, k != 2) << "button " << k << ": one line for a short text, two for a long one";
+    }
+  });
+  EXPECT_EQ(all.error, 0);
+  EXPECT_EQ(all.globals[0], 1);
 }
 
 }  // namespace
