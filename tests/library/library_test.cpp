@@ -33,11 +33,13 @@ class Library : public ::testing::Test {
  protected:
   TestFolder game;
 
-  // Writes and compiles a 640 x 480 game whose main.vts declares `globals` and runs `story`.
-  void Make(const std::string& globals, const std::string& story) {
-    game.Write("project.vtp", "screen = 640 x 480\nscripts = main.vts\nlibraries = vn\n");
-    game.Write("main.vts", globals + "label SYSTEM_START\ncall vn_start(640, 480, \"story\")\nlabel story\n" + story +
-                               "loop {\n  wait frames: 1\n}\n");
+  // Writes and compiles a 640 x 480 game whose main.vts declares `globals`, runs `start` before
+  // the library starts, and then `story`; `project` adds lines to project.vtp.
+  void Make(const std::string& globals, const std::string& story, const std::string& start = "",
+            const std::string& project = "") {
+    game.Write("project.vtp", "screen = 640 x 480\nscripts = main.vts\nlibraries = vn\n" + project);
+    game.Write("main.vts", globals + "label SYSTEM_START\n" + start + "call vn_start(640, 480, \"story\")\nlabel story\n" +
+                               story + "loop {\n  wait frames: 1\n}\n");
     game.Write("bg.bmp", Bmp24(640, 480, 0x204080u));
     game.Write("hero.bmp", Bmp24(100, 200, 0xC08040u));
     vtcom::Diagnostics diag;
@@ -247,6 +249,38 @@ TEST_F(Library, LongTextsAreWrappedPagedOrCutToFitTheirBoxes) {
   });
   EXPECT_EQ(all.error, 0);
   EXPECT_EQ(all.globals[0], 1);
+}
+
+// The menus speak the project's language (messages = japanese) unless the game sets
+// vn_language; the title menu and the settings screen, whose lines are built from parts.
+TEST_F(Library, MenusFollowTheProjectsLanguageOrTheGamesChoice) {
+  struct Case {
+    const char* project;
+    const char* start;
+    const char* title;
+    const char* settings;
+  } cases[] = {
+      {"", "", "Start", "Text speed: 30 ms a letter"},
+      {"messages = japanese\n", "", "はじめから", "文字の速さ：30ミリ秒／字"},
+      {"messages = japanese\n", "vn_language = \"en\"\n", "Start", "Text speed: 30 ms a letter"},
+      {"", "vn_language = \"ja\"\n", "はじめから", "文字の速さ：30ミリ秒／字"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.project) + c.start);
+    fs::remove_all(game.path() + "save");
+    // A thread notes what the first button says on the title menu and then on the settings
+    // screen (the title's fourth button).
+    Make("global int title_ok\nglobal int settings_ok\n",
+         "",
+         std::string(c.start) + "thread path: \"probe\", label: \"probe\"\n"
+         "goto go\nlabel probe\nloop {\n  wait frames: 1\n"
+         "  if $frame_count == 20 { title_ok = vn_item_shown[1] == \"" + c.title + "\" }\n"
+         "  if $frame_count == 60 { settings_ok = vn_item_shown[1] == \"" + c.settings + "\" }\n}\nlabel go\n",
+         c.project);
+    Run run = Play("40 key down 4\n41 key up 4\n", 70, 2);
+    EXPECT_EQ(run.error, 0);
+    EXPECT_EQ(run.globals, (std::vector<int64_t>{1, 1}));
+  }
 }
 
 }  // namespace

@@ -116,6 +116,10 @@ std::optional<std::vector<OutputFile>> CompileProject(const std::string& project
       }
       scripts.emplace_back(lib + "/" + file, *text);
     }
+    // The project settings a library reads at run time (the language of its menus follows
+    // `messages`), as a CSV file beside its compiled files.
+    const std::string settings = std::string("messages,") + (project.japanese_messages ? "japanese" : "english") + "\r\n";
+    library_files.push_back({"vtbin\\" + lib + "\\project.csv", std::vector<uint8_t>(settings.begin(), settings.end())});
     // The pictures the library draws with go beside the compiled files: vtbin/LIBRARY/NAME.
     std::error_code images_ec;
     for (const auto& entry : fs::directory_iterator(fs::path(*folder) / "images", images_ec)) {
