@@ -283,5 +283,40 @@ TEST_F(Library, MenusFollowTheProjectsLanguageOrTheGamesChoice) {
   }
 }
 
+// A gamepad alone: the d-pad moves the highlight, A confirms and passes lines, Start opens the
+// game menu and B closes it.
+TEST_F(Library, AGamepadPlaysTheTitleTheLinesTheChoicesAndTheGameMenu) {
+  Make("global int answer\nglobal int auto_on\nglobal int after_menu\n",
+       "answer = 0\nafter_menu = 0\n"
+       "call say(\"Pick one.\")\n"
+       "call choose(\"Red\", \"Green\", \"Blue\")\n"
+       "answer = $result_int[1]\n"
+       "call say(\"A line.\")\n"
+       "auto_on = vn_auto\n"
+       "call say(\"Another line.\")\n"
+       "after_menu = 1\n");
+  auto down = [](int f) {
+    return std::to_string(f) + " joy 0 axis y 65535\n" + std::to_string(f + 1) + " joy 0 axis y 32767\n";
+  };
+  // Buttons in input scripts count from 1: A is button 1, B button 2, Start button 8.
+  auto press = [](int f, int b) {
+    return std::to_string(f) + " joy 0 button " + std::to_string(b) + " down\n" + std::to_string(f + 1) +
+           " joy 0 button " + std::to_string(b) + " up\n";
+  };
+  std::string input = "5 joy 0 attach\n" + down(10) + press(20, 1) +  // the title: Start
+                      press(50, 1) + press(60, 1) +                    // the line: shown, passed
+                      down(80) + down(90) + press(100, 1) +            // "Green"
+                      press(130, 8);                                   // Start: the game menu
+  for (int k = 0; k < 7; ++k) input += down(150 + 6 * k);             // to "Auto"
+  input += press(200, 1) +                                             // auto on; the menu closes
+           press(220, 8) + press(240, 2);                              // the menu again, B closes it
+  Run run = Play(input, 600, 3);
+  EXPECT_EQ(run.error, 0);
+  EXPECT_EQ(run.globals[0], 2);
+  EXPECT_EQ(run.globals[1], 1);
+  // Auto mode passes the last lines on its own once the menu is gone.
+  EXPECT_EQ(run.globals[2], 1);
+}
+
 }  // namespace
 }  // namespace vt
