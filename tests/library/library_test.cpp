@@ -318,5 +318,50 @@ TEST_F(Library, AGamepadPlaysTheTitleTheLinesTheChoicesAndTheGameMenu) {
   EXPECT_EQ(run.globals[2], 1);
 }
 
+// The gallery: pictures unlocked in one run are thumbnails on the gallery screen of the next
+// (reached from the title menu), the others placeholders; its second page and a picture shown
+// on the whole screen, by the arrow keys and Enter.
+TEST_F(Library, TheGalleryShowsWhatAnEarlierRunUnlockedAndOpensItWhole) {
+  const uint32_t colours[7] = {0x102030u, 0x20C040u, 0x304050u, 0x405060u, 0x506070u, 0x607080u, 0xE03010u};
+  for (int i = 0; i < 7; ++i) game.Write("cg" + std::to_string(i + 1) + ".bmp", Bmp24(320, 240, colours[i]));
+  std::string adds;
+  for (int i = 1; i <= 7; ++i) adds += "call gallery_add(\"cg" + std::to_string(i) + "\", \"Picture " + std::to_string(i) + "\")\n";
+  Make("", "call gallery_unlock(\"cg2\")\ncall gallery_unlock(\"cg7\")\ncall say(\"Done.\")\n", adds);
+  Run first = Play("10 key down 1\n11 key up 1\n", 40, 0);
+  EXPECT_EQ(first.error, 0);
+  ASSERT_TRUE(fs::exists(game.path() + "save/vn_gallery.sd"));
+
+  // The centre pixel of a layer, without its alpha.
+  auto centre = [](Engine& e, const std::string& name) -> int64_t {
+    const LayerRecord* r = Layer(e, name);
+    if (!r) return -1;
+    uint32_t p;
+    std::memcpy(&p, r->pixels.bytes() + (size_t(r->height / 2) * size_t(r->width) + size_t(r->width / 2)) * 4, 4);
+    return p & 0xFFFFFFu;
+  };
+  // The title's fourth button is Gallery. Page one: cg1 locked, cg2 a thumbnail.
+  Run page_one = Play("10 key down 4\n11 key up 4\n", 40, 0, [&](Engine& e) {
+    EXPECT_EQ(centre(e, "vn_gal_c1"), 0x283850) << "a locked picture is a placeholder";
+    EXPECT_EQ(centre(e, "vn_gal_c2"), int64_t(colours[1]));
+    EXPECT_EQ(Layer(e, "vn_gal_full"), nullptr);
+  });
+  EXPECT_EQ(page_one.error, 0);
+  // Down, down: Previous page; right: Next page; Enter. Then up, up, left: the first picture
+  // of page two (cg7); Enter shows it on the whole screen.
+  auto key = [](int f, const char* k) {
+    return std::to_string(f) + " key down " + k + "\n" + std::to_string(f + 1) + " key up " + k + "\n";
+  };
+  std::string input = key(10, "4") + key(30, "right") + key(40, "down") + key(50, "down") + key(60, "right") +
+                      key(70, "enter") + key(90, "up") + key(100, "up") + key(110, "left") + key(120, "enter");
+  Run page_two = Play(input, 150, 0, [&](Engine& e) {
+    const LayerRecord* full = Layer(e, "vn_gal_full");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->width, 640);
+    EXPECT_EQ(centre(e, "vn_gal_full"), int64_t(colours[6]));
+    EXPECT_EQ(Layer(e, "vn_gal_c2"), nullptr) << "page two holds one picture";
+  });
+  EXPECT_EQ(page_two.error, 0);
+}
+
 }  // namespace
 }  // namespace vt
