@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Makes the demo game's assets with the standard library only: a background picture, a
-small sprite with transparency (PNG), the message window's panel and its clear text
+small sprite with transparency (PNG), the two endings' pictures (the gallery's), the message window's panel and its clear text
 layer, and a short chime (WAV). Usage: make_assets.py OUT_DIR"""
 import math
 import os
@@ -62,6 +62,28 @@ def panel(x, y):
     return (16, 24, 64, 180)
 
 
+def night_road(x, y):
+    # The ending that follows the star: a night sky over a road of light.
+    t = y / 599.0
+    r, g, b = int(10 + 30 * t), int(14 + 30 * t), int(50 + 60 * t)
+    if y > 380 and abs(x - 400) < (y - 380) * 1.6:
+        glow = 1.0 - abs(x - 400) / max(1.0, (y - 380) * 1.6)
+        r, g, b = min(255, r + int(200 * glow)), min(255, g + int(180 * glow)), min(255, b + int(90 * glow))
+    if ((x * 73856093) ^ (y * 19349663)) % 1700 == 0 and y < 380:
+        r = g = b = 240
+    return (r, g, b, 255)
+
+
+def deep_dusk(x, y):
+    # The ending that stays: the sky gone deep blue, a far star low on the horizon.
+    t = y / 599.0
+    r, g, b = int(20 + 60 * t), int(24 + 40 * t), int(90 + 50 * t)
+    d = math.hypot(x - 640, y - 470)
+    if d < 6:
+        r, g, b = 255, 240, 160
+    return (r, g, b, 255)
+
+
 def clear(x, y):
     return (0, 0, 0, 0)
 
@@ -104,6 +126,8 @@ def main():
     os.makedirs(out, exist_ok=True)
     write_png(os.path.join(out, "bg.png"), 800, 600, background)
     write_png(os.path.join(out, "star.png"), 64, 64, sprite)
+    write_png(os.path.join(out, "cg_follow.png"), 800, 600, night_road)
+    write_png(os.path.join(out, "cg_stay.png"), 800, 600, deep_dusk)
     write_png(os.path.join(out, "panel.png"), 720, 160, panel)
     write_png(os.path.join(out, "panel_text.png"), 680, 130, clear)
     chime(os.path.join(out, "chime.wav"))
