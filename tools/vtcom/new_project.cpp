@@ -97,7 +97,7 @@ int NewProject(const std::string& folder) {
       "screen = 640 x 480\n"
       "scripts = main.vts          // compile order; the first script holds SYSTEM_START\n"
       "libraries = vn              // the author's library: say, choose, scene, menus (docs/library.md)\n"
-      "messages = english          // the engine's error messages: english or japanese\n"
+      "messages = english          // the language of error messages and the library's menus: english or japanese\n"
       "debug = no                  // yes: developer features while you write the game\n";
   const std::string script =
       "// main.vts: the engine starts at SYSTEM_START, in the script thread \"SYSTEM\".\n"
