@@ -363,5 +363,28 @@ TEST_F(Library, TheGalleryShowsWhatAnEarlierRunUnlockedAndOpensItWhole) {
   EXPECT_EQ(page_two.error, 0);
 }
 
+// vtcom checks the pictures and sounds a game names in the library's calls, at the game's line:
+// a misspelt background or voice warns, the lines' own texts and names that exist do not.
+TEST_F(Library, ThePicturesAndSoundsNamedInLibraryCallsAreCheckedWhenCompiling) {
+  game.Write("project.vtp", "screen = 640 x 480\nscripts = main.vts\nlibraries = vn\n");
+  game.Write("bg.bmp", Bmp24(64, 48, 0x204080u));
+  game.Write("main.vts",
+             "label SYSTEM_START\ncall vn_start(640, 480, \"story\", \"bg\")\nlabel story\n"
+             "call scene(\"bg\")\n"
+             "call scene(\"bgg\", \"fade\")\n"
+             "call say(\"Yuki\", \"No such picture.\", \"voice/yuki_1\")\n"
+             "call gallery_add(\"cg_missing\")\n");
+  vtcom::Diagnostics diag;
+  auto files = vtcom::CompileProject(game.path(), diag, {game.path()});
+  ASSERT_TRUE(files) << diag.Format();
+  const std::string report = diag.Format();
+  EXPECT_NE(report.find("main.vts:5:12: warning: the image 'bgg'"), std::string::npos) << report;
+  EXPECT_NE(report.find("main.vts:6:38: warning: the sound 'voice/yuki_1'"), std::string::npos) << report;
+  EXPECT_NE(report.find("main.vts:7:18: warning: the image 'cg_missing'"), std::string::npos) << report;
+  EXPECT_EQ(report.find("'bg'"), std::string::npos) << report;
+  EXPECT_EQ(report.find("fade"), std::string::npos) << report;
+  EXPECT_EQ(report.find("No such"), std::string::npos) << report;
+}
+
 }  // namespace
 }  // namespace vt

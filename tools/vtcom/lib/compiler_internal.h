@@ -118,6 +118,7 @@ class ScriptCompiler {
   const Variable& TextTemp();
   void SettleText(CompiledExpr& e, int line);
   void SpillCallText(CompiledExpr& e, int line);
+  std::vector<ImageUse> call_texts_;  // the constant texts of the call being compiled
   // ---- instructions and argument records (emit.cpp) ---------------------------------------------
   Instr& Emit(uint8_t command, int line);
   uint32_t Here() const;

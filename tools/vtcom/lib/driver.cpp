@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "common/sjis.h"
 #include "asset_check.h"
@@ -97,6 +99,15 @@ std::optional<std::vector<OutputFile>> CompileProject(const std::string& project
     scripts.emplace_back(name, *text);
   }
   std::vector<OutputFile> library_files;
+  // The calls of the libraries whose argument names a picture or a sound (file_arguments.csv in
+  // a library's folder: "label,argument,image|sound" a line), so a misspelt name in a game's
+  // `call scene("bg/hil")` is found at its place when compiling, as a layer's image is.
+  struct FileArgument {
+    std::string label;
+    int index;
+    bool sound;
+  };
+  std::vector<FileArgument> file_arguments;
   // The libraries' scripts follow the game's, named "LIBRARY/FILE.vts" in messages.
   for (size_t i = 0; i < project.libraries.size(); ++i) {
     const std::string& lib = project.libraries[i];
@@ -120,6 +131,19 @@ std::optional<std::vector<OutputFile>> CompileProject(const std::string& project
     // `messages`), as a CSV file beside its compiled files.
     const std::string settings = std::string("messages,") + (project.japanese_messages ? "japanese" : "english") + "\r\n";
     library_files.push_back({"vtbin\\" + lib + "\\project.csv", std::vector<uint8_t>(settings.begin(), settings.end())});
+    if (auto table = ReadWholeFile((fs::path(*folder) / "file_arguments.csv").string())) {
+      std::istringstream lines(*table);
+      std::string row;
+      while (std::getline(lines, row)) {
+        if (!row.empty() && row.back() == '\r') row.pop_back();
+        if (row.empty() || row[0] == '#') continue;
+        std::istringstream fields(row);
+        std::string name, index, kind;
+        if (!std::getline(fields, name, ',') || !std::getline(fields, index, ',') || !std::getline(fields, kind)) continue;
+        const int n = std::atoi(index.c_str());
+        if (n >= 1 && n <= 10) file_arguments.push_back({name, n, kind == "sound"});
+      }
+    }
     // The pictures the library draws with go beside the compiled files: vtbin/LIBRARY/NAME.
     std::error_code images_ec;
     for (const auto& entry : fs::directory_iterator(fs::path(*folder) / "images", images_ec)) {
@@ -134,6 +158,21 @@ std::optional<std::vector<OutputFile>> CompileProject(const std::string& project
   std::vector<ImageUse> images;
   auto files = CompileSources(scripts, project_text, diag, &images);
   if (files) {
+    // A call's constant text is a file name only where a library's table says so.
+    std::vector<ImageUse> checked;
+    for (ImageUse& use : images) {
+      if (use.call_label.empty()) {
+        checked.push_back(std::move(use));
+        continue;
+      }
+      for (const FileArgument& f : file_arguments)
+        if (f.label == use.call_label && f.index == use.call_index) {
+          use.sound = f.sound;
+          checked.push_back(use);
+          break;
+        }
+    }
+    images = std::move(checked);
     std::vector<std::string> dirs = {project_dir};
     dirs.insert(dirs.end(), game_dirs.begin(), game_dirs.end());
     WarnAboutMissingImages(images, project, dirs, diag);

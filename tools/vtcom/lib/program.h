@@ -57,6 +57,10 @@ struct ImageUse {
   std::string file;  // UTF-8 script name
   int line = 1, column = 1;
   bool sound = false;  // looked up with the sound extensions
+  // A constant text passed to `call LABEL(...)` as its argument `call_index` (from 1): a file
+  // name only when a library says that argument of its label names one (driver.cpp).
+  std::string call_label;
+  int call_index = 0;
 };
 
 struct Program {

@@ -137,12 +137,23 @@ void ScriptCompiler::Goto(int line) {
 
 void ScriptCompiler::Call(int line) {
   Next();
+  std::optional<std::string> label_name;
+  if (Peek().kind == Tok::kIdent) label_name = Peek().text;
   auto label = LabelOperand(0);
   if (!label) return;
   Instr in{kCmdCall, {}, line};
   in.args.push_back(CodeArg(kCallLabelArg, KindOf(*label), label->code));
   if (Accept("(")) {
-    if (!IsPunct(Peek(), ")")) ValueList(in, kCallIntArg, kCallRealArg, kCallTextArg, "a call passes");
+    if (!IsPunct(Peek(), ")")) {
+      call_texts_.clear();
+      ValueList(in, kCallIntArg, kCallRealArg, kCallTextArg, "a call passes");
+      // Constant texts a library's call may take as file names, checked once the files are known.
+      if (label_name)
+        for (auto& use : call_texts_) {
+          use.call_label = *label_name;
+          shared_.program.image_uses.push_back(std::move(use));
+        }
+    }
     Expect(")");
   }
   script_out_.instrs.push_back(std::move(in));
@@ -155,7 +166,11 @@ void ScriptCompiler::ValueList(Instr& in, int int_base, int real_base, int text_
   int index = 0;
   do {
     CompiledExpr v = Expression(0);
-    if (in.command == kCmdCall) SpillCallText(v, in.line);
+    if (in.command == kCmdCall) {
+      if (auto literal = LiteralText(v); literal && !literal->empty())
+        call_texts_.push_back({*literal, source_.display_name, v.pos.line, v.pos.column, false, "", index + 1});
+      SpillCallText(v, in.line);
+    }
     else SettleText(v, in.line);
     ++index;
     if (index > 10) {
