@@ -179,6 +179,7 @@ int MessageWindowCommand(Engine& e) {
   if (const ArgSlot* a = FindArg(e, 18)) m.end_page_clear = uint8_t(a->value);
   if (const ArgSlot* a = FindArg(e, 19)) m.end_click_wait = uint8_t(a->value);
   if (const ArgSlot* a = FindArg(e, 20)) SetMessageWordWrap(m, a->value != 0);
+  if (const ArgSlot* a = FindArg(e, 21)) SetMessageLineGap(m, a->value);
   return 0;
 }
 

@@ -33,6 +33,8 @@ void SetMessageWordWrap(MessageState& m, bool on) { m.word_wrap = on ? 1 : 0; }
 
 bool MessageWordWrap(const MessageState& m) { return m.word_wrap != 0; }
 
+void SetMessageLineGap(MessageState& m, int64_t gap) { m.line_gap = int16_t(std::clamp<int64_t>(gap, 0, 256)); }
+
 void ResetMessageState(MessageState& m) {
   m = MessageState{};
   m.finished = 1;

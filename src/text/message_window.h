@@ -27,6 +27,8 @@ void ResetMessageState(MessageState& m);
 // bound to a layer anew (message_window layer:), so an engine never inherits it.
 void SetMessageWordWrap(MessageState& m, bool on);
 bool MessageWordWrap(const MessageState& m);
+// Pixels between lines (message_window line_gap), 0-256; 0 for a reset window.
+void SetMessageLineGap(MessageState& m, int64_t gap);
 
 // Appends the characters of a CP932 text with the current style and delay. False, with
 // nothing appended, when the text buffer (or the code buffer) cannot take all of it.

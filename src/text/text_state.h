@@ -72,6 +72,7 @@ struct MessageState {
   uint8_t end_line_break = 1, end_page_clear = 1, end_click_wait = 1;
   uint8_t window_on = 1;
   uint8_t word_wrap = 0;  // single-byte words move whole to the next line (off: break anywhere)
+  int16_t line_gap = 0;   // pixels left empty below each line, so a line pitch need not stretch glyphs
   // Style of newly queued characters (slot 0's style).
   int32_t size = 20, height = 20;
   int32_t colour1 = 0xFFFFFF, colour2 = -1;

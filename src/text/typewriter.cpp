@@ -115,7 +115,7 @@ bool BreakLine(Engine& e, MessageState& m, int32_t W, int32_t H) {
   const uint16_t ch = CharAt(m, m.text_pos, m.codes[size_t(i)]);
   auto wrap = [&] {
     m.x = 0;
-    m.y += h;
+    m.y += h + m.line_gap;
     return m.y + next_h + 2 >= H ? WindowFull(m) : false;
   };
   if (m.y + next_h + 2 >= H) return WindowFull(m);
@@ -208,7 +208,7 @@ void TypewriterStep(Engine& e) {
       case kCodeNewLine:
       case kCodeNewLineSoft:
         m.x = 0;
-        m.y += m.styles[size_t(i)].height;
+        m.y += m.styles[size_t(i)].height + m.line_gap;
         break;
       default:
         ReportError(e, kErrBadMessageCode, true);

@@ -197,6 +197,23 @@ TEST_F(Typewriter, WordWrapKeepsSingleByteWordsWhole) {
   SetMessageWordWrap(m, false);
 }
 
+// The gap below a line moves the next one down, whether the line wrapped at the edge or was
+// broken by a code; the characters keep their size-by-height box.
+TEST_F(Typewriter, LineGapSpacesWrappedAndBrokenLines) {
+  m.size = m.height = 24;
+  SetMessageLineGap(m, 6);
+  Bind(200, 100);
+  Queue("bbbbbbbbbbbbbbbbbb");
+  At(0);
+  EXPECT_EQ(m.y, 30);
+  QueueMessageCode(m, kCodeNewLine);
+  Queue("a");
+  At(0);
+  EXPECT_EQ(m.code_index, m.code_count);
+  EXPECT_EQ(m.y, 60);
+  SetMessageLineGap(m, 0);
+}
+
 // A window 60 pixels high holds two lines of 24: the rest of the text is not drawn, control
 // codes still run, and the thread is released when the codes are exhausted.
 TEST_F(Typewriter, FullWindowDropsTheRest) {

@@ -160,7 +160,7 @@ constexpr Def kDefs[] = {
      "0 layer:T; 1 window_on; 2 advance1; 3 advance2; 4 advance3; 5 advance4; 6 skip1; 7 skip2;"
      "8 skip3; 9 skip4; 10 char_delay; 11 line_break; 12 page_clear; 13 soft_line_break;"
      "14 soft_page_clear; 15 click_wait; 16 finish; 17 end_line_break; 18 end_page_clear;"
-     "19 end_click_wait; 20 word_wrap"},
+     "19 end_click_wait; 20 word_wrap; 21 line_gap"},
     {kCmdMessageQuery, S,
      "1 window_on; 2 x; 3 y; 4 click_wait; 5 end_line_break; 6 end_page_clear;"
      "7 end_click_wait; 8 result:O"},
