@@ -135,11 +135,13 @@ inline uint32_t NonZeroBytes(uint64_t x) {
   return uint32_t((high >> 7) * 0x0102040810204080ull >> 56);
 }
 inline uint32_t GivenMask(const PassedValues& v) {
-  static_assert(kParamCount <= 16 && std::endian::native == std::endian::little);
-  uint64_t lo = 0, hi = 0;
+  static_assert(kParamCount == 11 && std::endian::native == std::endian::little);
+  uint64_t lo;
   std::memcpy(&lo, v.given, 8);
-  std::memcpy(&hi, v.given + 8, kParamCount - 8);
-  return (NonZeroBytes(lo) | NonZeroBytes(hi) << 8) & ~1u;  // entry 0 is not used
+  // The last three one by one: copying them into a wider word costs a stalled load.
+  const uint32_t hi = uint32_t(v.given[8] != 0) << 8 | uint32_t(v.given[9] != 0) << 9 |
+                      uint32_t(v.given[10] != 0) << 10;
+  return (NonZeroBytes(lo) | hi) & ~1u;  // entry 0 is not used
 }
 
 }  // namespace
