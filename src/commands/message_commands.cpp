@@ -17,6 +17,7 @@
 #include "vm/arithmetic.h"
 #include "vm/command_args.h"
 #include "vm/evaluator.h"
+#include "vm/text_limit.h"
 #include "vm/script_paths.h"
 #include "vm/variables.h"
 
@@ -68,8 +69,9 @@ int MessageValueCommand(Engine& e) {
       case kExprTextReal: {
         int32_t n = a->kind == kExprTextReal ? EvaluateTextReal(e, buf, a->raw, a->length)
                                              : EvaluateText(e, buf, a->raw, a->length);
-        text.assign(buf, size_t(std::clamp<int32_t>(n, 0, kTextBufferSize - 1)));
-        text.resize(strnlen(text.c_str(), text.size()));
+        // Up to the terminator, cut as every text is (never inside a double-byte character).
+        const size_t length = strnlen(buf, size_t(std::clamp<int32_t>(n, 0, kTextBufferSize)));
+        text.assign(buf, KeptTextLength(buf, length));
         break;
       }
       default:

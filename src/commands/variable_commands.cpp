@@ -18,6 +18,7 @@
 #include "vm/system_values.h"
 #include "vm/text_assignment.h"
 #include "vm/text_conversion.h"
+#include "vm/text_limit.h"
 #include "vm/variables.h"
 #include "platform/text_encoding.h"
 #include "platform/host.h"
@@ -361,7 +362,8 @@ int VarEditCommand(Engine& e) {
     if (!ArgGiven(e, id)) continue;
     if (!TextOperands(e, s, has_dst, d, text, target)) return -1;
     std::string out = convert(text);
-    if (out.size() > size_t(kTextBufferSize - 1)) out.resize(kTextBufferSize - 1);
+    // Widening can double a text: cut as every text is, never inside a double-byte character.
+    if (out.size() > kMaxTextBytes) out.resize(KeptTextLength(out.data(), out.size()));
     StoreTextElement(e, target.variable, target.element, out.data(), out.size());
   }
   return ArrayOperations(e, s);

@@ -3,7 +3,6 @@
 
 #include "core/engine.h"
 #include "graphics/layer_tree.h"
-#include "graphics/pixel_tables.h"
 #include "vm/script_paths.h"
 
 namespace vt {
@@ -18,7 +17,6 @@ void SelectPixelKernels(Engine& e) {
   e.graphics.kernels = MakePixelKernels(level);
   // The other vector paths (image conversion, smooth scaling) follow the first switch only.
   e.graphics.kernels.vector_paths = supported >= KernelLevel::Sse2 && e.config.allow_sse;
-  Tables();  // built now rather than during the first composition
 }
 
 void CreateLayerTree(Engine& e) {

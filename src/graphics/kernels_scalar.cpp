@@ -11,32 +11,44 @@
 namespace vt {
 namespace {
 
+// What F reads: the shared tables and, for a tabled mode, that mode's own table.
+struct FTables {
+  const PixelTables& t;
+  const BlendTable* blend;
+};
+
+template <int Mode>
+FTables TablesFor() {
+  if constexpr (Mode >= kFirstTabledMode) return {Tables(), &BlendTableOf(Mode)};
+  else return {Tables(), nullptr};
+}
+
 // F(d, s) of a mode through the tables: normal, add and subtract have cheap forms of their own.
 template <int Mode>
-inline int F(const PixelTables& t, int d, int s) {
+inline int F(const FTables& t, int d, int s) {
   if constexpr (Mode == int(BlendMode::Normal)) return s;
-  else if constexpr (Mode == int(BlendMode::Add)) return t.add_clamp[d + s];
-  else if constexpr (Mode == int(BlendMode::Subtract)) return t.sub_clamp[s - d + 255];
-  else return t.blend[Mode - kFirstTabledMode][s][d];
+  else if constexpr (Mode == int(BlendMode::Add)) return t.t.add_clamp[d + s];
+  else if constexpr (Mode == int(BlendMode::Subtract)) return t.t.sub_clamp[s - d + 255];
+  else return (*t.blend)[s][d];
 }
 
 inline uint8_t Weigh(int d, int f, int k, int q) { return uint8_t(d + (((f - d) * k) >> q)); }
 
 template <int Mode>
 void OpaqueFull(uint8_t* dst, const uint8_t* src, int, size_t n) {
-  const PixelTables& t = Tables();
+  const FTables t = TablesFor<Mode>();
   for (size_t i = 0; i < n; ++i) dst[i] = uint8_t(F<Mode>(t, dst[i], src[i]));
 }
 
 template <int Mode>
 void OpaquePartial(uint8_t* dst, const uint8_t* src, int a, size_t n) {
-  const PixelTables& t = Tables();
+  const FTables t = TablesFor<Mode>();
   for (size_t i = 0; i < n; ++i) dst[i] = Weigh(dst[i], F<Mode>(t, dst[i], src[i]), a, 8);
 }
 
 template <int Mode>
 void AlphaFull(uint8_t* dst, const uint8_t* src, int, size_t n) {
-  const PixelTables& t = Tables();
+  const FTables t = TablesFor<Mode>();
   for (size_t i = 0; i + 4 <= n; i += 4) {
     int k = src[i + 3] + 1;
     for (int c = 0; c < 3; ++c) dst[i + c] = Weigh(dst[i + c], F<Mode>(t, dst[i + c], src[i + c]), k, 8);
@@ -45,7 +57,7 @@ void AlphaFull(uint8_t* dst, const uint8_t* src, int, size_t n) {
 
 template <int Mode>
 void AlphaPartial(uint8_t* dst, const uint8_t* src, int a, size_t n) {
-  const PixelTables& t = Tables();
+  const FTables t = TablesFor<Mode>();
   for (size_t i = 0; i + 4 <= n; i += 4) {
     int k = (a * src[i + 3] + a) >> 8;
     for (int c = 0; c < 3; ++c) dst[i + c] = Weigh(dst[i + c], F<Mode>(t, dst[i + c], src[i + c]), k, 8);
@@ -55,7 +67,7 @@ void AlphaPartial(uint8_t* dst, const uint8_t* src, int a, size_t n) {
 template <int Mode>
 void OpaqueMasked(uint8_t* dst, const uint8_t* src, const uint8_t* mask, const int32_t* ramp,
                   size_t n) {
-  const PixelTables& t = Tables();
+  const FTables t = TablesFor<Mode>();
   for (size_t i = 0; i + 4 <= n; i += 4) {
     int m = ramp[mask[i]];
     if (m <= 1) continue;
@@ -66,7 +78,7 @@ void OpaqueMasked(uint8_t* dst, const uint8_t* src, const uint8_t* mask, const i
 template <int Mode>
 void AlphaMasked(uint8_t* dst, const uint8_t* src, const uint8_t* mask, const int32_t* ramp,
                  size_t n) {
-  const PixelTables& t = Tables();
+  const FTables t = TablesFor<Mode>();
   for (size_t i = 0; i + 4 <= n; i += 4) {
     int m = ramp[mask[i]];
     if (m <= 1) continue;

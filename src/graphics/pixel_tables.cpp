@@ -2,7 +2,9 @@
 #include "graphics/pixel_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <mutex>
 
 #include "graphics/blend_modes.h"
 
@@ -10,7 +12,8 @@ namespace vt {
 namespace {
 
 std::unique_ptr<PixelTables> Build() {
-  auto t = std::make_unique<PixelTables>();
+  // Not zero-filled first: every entry is written below.
+  std::unique_ptr<PixelTables> t(new PixelTables);
   for (int i = 0; i <= 256; ++i)
     for (int k = 0; k < 512; ++k) {
       t->scale_by_256[i][k] = int16_t(i * (k - 255) / 256);
@@ -24,17 +27,33 @@ std::unique_ptr<PixelTables> Build() {
     t->add_clamp[i] = uint8_t(std::min(i, 255));
     t->sub_clamp[i] = uint8_t(std::max(i - 255, 0));
   }
-  for (int mode = kFirstTabledMode; mode < kBlendModeCount; ++mode)
-    for (int s = 0; s < 256; ++s)
-      for (int d = 0; d < 256; ++d) t->blend[mode - kFirstTabledMode][s][d] = uint8_t(BlendFormula(mode, d, s));
   return t;
 }
+
+constexpr int kTabledModes = kBlendModeCount - kFirstTabledMode;
+
+struct ModeTables {
+  std::array<std::once_flag, kTabledModes> built;
+  std::array<std::unique_ptr<BlendTable[]>, kTabledModes> tables;
+};
 
 }  // namespace
 
 const PixelTables& Tables() {
   static const std::unique_ptr<PixelTables> tables = Build();
   return *tables;
+}
+
+const BlendTable& BlendTableOf(int mode) {
+  static ModeTables modes;
+  const int i = std::clamp(mode, kFirstTabledMode, kBlendModeCount - 1) - kFirstTabledMode;
+  std::call_once(modes.built[size_t(i)], [i] {
+    std::unique_ptr<BlendTable[]> t(new BlendTable[1]);
+    for (int s = 0; s < 256; ++s)
+      for (int d = 0; d < 256; ++d) t[0][s][d] = uint8_t(BlendFormula(i + kFirstTabledMode, d, s));
+    modes.tables[size_t(i)] = std::move(t);
+  });
+  return modes.tables[size_t(i)][0];
 }
 
 }  // namespace vt

@@ -1,13 +1,9 @@
 // Loads FFmpeg's five libraries by the major versions the engine was built against (their
-// interfaces change between majors) and binds the decoder's functions. Done once per process,
-// under a once flag, and never unloaded: decoder threads may still hold its objects at exit.
+// interfaces change between majors) and binds the decoder's functions, once per process
+// (loaded_once.h).
 #include "movie/ffmpeg_library.h"
 
-#include <memory>
-#include <mutex>
-#include <vector>
-
-#include "platform/shared_library.h"
+#include "platform/loaded_once.h"
 
 namespace vt {
 namespace {
@@ -23,14 +19,7 @@ std::string LibraryFile(const char* name, int major) {
 #endif
 }
 
-struct Loaded {
-  FfmpegLibrary functions;
-  std::vector<std::unique_ptr<SharedLibrary>> libraries;
-  std::string error;
-  bool ok = false;
-};
-
-void Load(Loaded& l) {
+void Load(LoadedLibraries<FfmpegLibrary>& l) {
   struct Part {
     const char* name;
     int major;
@@ -71,15 +60,6 @@ void Load(Loaded& l) {
 
 }  // namespace
 
-const FfmpegLibrary* LoadFfmpeg(std::string& error) {
-  static Loaded* loaded = new Loaded;  // kept to the end of the process, see above
-  static std::once_flag once;
-  std::call_once(once, [] { Load(*loaded); });
-  if (!loaded->ok) {
-    error = loaded->error;
-    return nullptr;
-  }
-  return &loaded->functions;
-}
+const FfmpegLibrary* LoadFfmpeg(std::string& error) { return LoadOnce(Load, error); }
 
 }  // namespace vt

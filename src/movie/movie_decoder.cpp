@@ -13,6 +13,17 @@
 
 namespace vt {
 
+struct MovieFrame {
+  const FfmpegLibrary* ff;
+  AVFrame* frame;
+};
+
+// The libraries stay loaded for the whole run, so a frame may outlive its decoder.
+void MovieFrameRelease::operator()(MovieFrame* f) const {
+  f->ff->av_frame_free(&f->frame);
+  delete f;
+}
+
 struct MovieDecoderImpl {
   const FfmpegLibrary* ff = nullptr;  // null until Open loaded the libraries
   MovieDecoderOptions options;
@@ -78,13 +89,14 @@ struct MovieDecoderImpl {
     return ff->av_rescale_q(pts, tb, AVRational{1, 1000});
   }
 
-  bool ConvertPicture(MoviePicture& out) {
-    const int fw = frame->width, fh = frame->height;
+  // Scales and converts `f` into out.pixels at the size asked for.
+  bool ConvertPixels(const AVFrame* f, MoviePicture& out) {
+    const int fw = f->width, fh = f->height;
     if (fw < 1 || fh < 1) return false;
     const int ow = options.out_width > 0 ? options.out_width : fw;
     const int oh = options.out_height > 0 ? options.out_height : fh;
     const bool same_size = ow == fw && oh == fh;
-    scaler = ff->sws_getCachedContext(scaler, fw, fh, AVPixelFormat(frame->format), ow, oh, AV_PIX_FMT_BGRA,
+    scaler = ff->sws_getCachedContext(scaler, fw, fh, AVPixelFormat(f->format), ow, oh, AV_PIX_FMT_BGRA,
                                   same_size ? SWS_POINT : SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler) return false;
     // The picture's own colour matrix and range, where the file says which they are.
@@ -93,25 +105,48 @@ struct MovieDecoderImpl {
     int src_range = 0, dst_range = 0, brightness = 0, contrast = 0, saturation = 0;
     if (ff->sws_getColorspaceDetails(scaler, &inv, &src_range, &table, &dst_range, &brightness, &contrast,
                                  &saturation) >= 0) {
-      const int space = frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
-      const int range = frame->color_range == AVCOL_RANGE_JPEG ? 1 : src_range;
+      const int space = f->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
+      const int range = f->color_range == AVCOL_RANGE_JPEG ? 1 : src_range;
       ff->sws_setColorspaceDetails(scaler, ff->sws_getCoefficients(space), range, table, dst_range, brightness, contrast,
                                saturation);
     }
     out.pixels.resize(size_t(ow) * size_t(oh));
     uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(out.pixels.data()), nullptr, nullptr, nullptr};
     int dst_stride[4] = {ow * 4, 0, 0, 0};
-    if (ff->sws_scale(scaler, frame->data, frame->linesize, 0, fh, dst, dst_stride) != oh) return false;
+    if (ff->sws_scale(scaler, f->data, f->linesize, 0, fh, dst, dst_stride) != oh) return false;
     out.width = ow;
     out.height = oh;
+    return true;
+  }
+
+  // The picture in `frame`: its size and place on the movie's clock, and its pixels converted
+  // now or the frame itself kept for Convert. False for a picture that cannot be shown.
+  bool TakePicture(MoviePicture& out) {
+    if (frame->width < 1 || frame->height < 1) return false;
+    if (options.keep_decoded) {
+      AVFrame* kept = ff->av_frame_alloc();
+      if (!kept) return false;
+      ff->av_frame_move_ref(kept, frame);
+      out.decoded.reset(new MovieFrame{ff, kept});
+      out.width = options.out_width > 0 ? options.out_width : kept->width;
+      out.height = options.out_height > 0 ? options.out_height : kept->height;
+      Stamp(kept, out);
+      return true;
+    }
+    out.decoded.reset();
+    if (!ConvertPixels(frame, out)) return false;
+    Stamp(frame, out);
+    return true;
+  }
+
+  void Stamp(const AVFrame* f, MoviePicture& out) {
     const AVStream* s = format->streams[video_index];
-    const int64_t pts = frame->best_effort_timestamp;
+    const int64_t pts = f->best_effort_timestamp;
     out.pts_ms = pts == AV_NOPTS_VALUE ? next_video_pts_ms : ToMs(pts, s->time_base, s->start_time);
-    out.duration_ms = frame->pkt_duration > 0 ? ff->av_rescale_q(frame->pkt_duration, s->time_base, AVRational{1, 1000})
-                                              : default_duration_ms;
+    out.duration_ms = f->pkt_duration > 0 ? ff->av_rescale_q(f->pkt_duration, s->time_base, AVRational{1, 1000})
+                                          : default_duration_ms;
     if (out.duration_ms <= 0) out.duration_ms = default_duration_ms;
     next_video_pts_ms = out.pts_ms + out.duration_ms;
-    return true;
   }
 
   bool ResampleSound(std::vector<int16_t>& pcm) {
@@ -226,7 +261,7 @@ MovieDecoder::Step MovieDecoder::Next(MoviePicture& picture, std::vector<int16_t
   const FfmpegLibrary* ff = d.ff;
   for (;;) {
     if (d.video_pending && d.Receive(d.video, d.video_pending, d.video_done)) {
-      const bool ok = d.ConvertPicture(picture);
+      const bool ok = d.TakePicture(picture);
       ff->av_frame_unref(d.frame);
       if (ok) return Step::Picture;
       continue;
@@ -256,6 +291,14 @@ MovieDecoder::Step MovieDecoder::Next(MoviePicture& picture, std::vector<int16_t
       d.Send(d.audio, d.packet, d.audio_pending, d.audio_done);
     ff->av_packet_unref(d.packet);
   }
+}
+
+bool MovieDecoder::Convert(MoviePicture& picture) {
+  MovieDecoderImpl& d = *impl_;
+  if (!picture.decoded) return !picture.pixels.empty();
+  const bool ok = d.ConvertPixels(picture.decoded->frame, picture);
+  picture.decoded.reset();
+  return ok;
 }
 
 bool MovieDecodingAvailable(std::string& error) { return LoadFfmpeg(error) != nullptr; }

@@ -14,6 +14,10 @@ struct MovieDecoderOptions {
   int32_t out_width = 0, out_height = 0;  // picture size to convert to (0: the movie's own)
   int32_t audio_rate = 44100;             // PCM rate wanted; 0 skips the sound stream
   int threads = 0;                        // decoding threads (0: as many as the codec likes)
+  // Next hands pictures out unconverted (MoviePicture::decoded): a queue of them holds the
+  // decoder's compact frames instead of full-size BGRA, and pictures dropped unseen are never
+  // converted.
+  bool keep_decoded = false;
 };
 
 struct MovieStreamInfo {
@@ -24,10 +28,18 @@ struct MovieStreamInfo {
   int64_t duration_ms = -1;       // -1 when unknown
 };
 
-// One converted picture and where it belongs on the movie's clock.
+// A decoded picture in the decoder's own format, holding a reference to the decoder's buffer.
+struct MovieFrame;
+struct MovieFrameRelease {
+  void operator()(MovieFrame* frame) const;
+};
+
+// One picture and where it belongs on the movie's clock: converted (pixels), or still decoded
+// (decoded set, pixels untouched) until MovieDecoder::Convert.
 struct MoviePicture {
   std::vector<uint32_t> pixels;  // out_width × out_height BGRA
-  int32_t width = 0, height = 0;
+  std::unique_ptr<MovieFrame, MovieFrameRelease> decoded;
+  int32_t width = 0, height = 0;  // the converted size, also while still decoded
   int64_t pts_ms = 0;            // from the start of the movie
   int64_t duration_ms = 0;
 };
@@ -56,6 +68,9 @@ class MovieDecoder {
   // (appended to `pcm`, interleaved stereo) comes out, or the movie has ended. Damaged packets
   // are skipped; a file that cannot be read further ends the movie.
   Step Next(MoviePicture& picture, std::vector<int16_t>& pcm);
+  // Converts a picture Next kept decoded into its pixels (whose buffer is reused) and releases
+  // the decoded frame. False (the pixels then undefined) when it cannot be converted.
+  bool Convert(MoviePicture& picture);
 
  private:
   std::unique_ptr<MovieDecoderImpl> impl_;

@@ -1,7 +1,9 @@
 // The decoding thread and the two queues between it and the frame step. The thread decodes
 // while either queue is short: pictures up to a few frames ahead, sound up to a second ahead;
 // either queue may grow past its share (within hard limits) while the other one waits for
-// data that lies further on in the file.
+// data that lies further on in the file. Queued pictures stay in the decoder's own format
+// (a 400 x 300 4:2:0 picture is 180 kB, a tenth of its BGRA at 800 x 600) and are converted
+// by the frame step when taken, so pictures dropped unseen are never converted.
 #include "movie/movie_player.h"
 
 #include <algorithm>
@@ -10,10 +12,11 @@ namespace vt {
 namespace {
 
 constexpr size_t kPicturesAhead = 4;
-constexpr size_t kPictureBytesLimit = size_t(256) << 20;  // pictures queued while sound waits
+// Pictures queued while sound waits, counted at their converted size (an upper bound).
+constexpr size_t kPictureBytesLimit = size_t(256) << 20;
 // Sound is decoded half a second ahead: what the frame step keeps written ahead of the play
 // cursor (so what a headless run waits for). More would only queue pictures: every second of
-// sound ahead holds a second of converted pictures (at 800 x 600 and 25 per second, 48 MB).
+// sound ahead holds a second of decoded pictures.
 size_t SoundAhead(size_t rate) { return rate / 2; }
 constexpr size_t kSoundSecondsLimit = 10;
 
@@ -22,7 +25,9 @@ constexpr size_t kSoundSecondsLimit = 10;
 MoviePlayer::~MoviePlayer() { Stop(); }
 
 bool MoviePlayer::Start(const std::string& host_path, const MovieDecoderOptions& options, std::string& error) {
-  if (!decoder_.Open(host_path, options, error)) return false;
+  MovieDecoderOptions kept = options;
+  kept.keep_decoded = true;
+  if (!decoder_.Open(host_path, kept, error)) return false;
   audio_rate_ = std::max(1, options.audio_rate);
   thread_ = std::thread([this] { Run(); });
   return true;
@@ -58,10 +63,6 @@ void MoviePlayer::Run() {
       std::unique_lock<std::mutex> lock(mutex_);
       wake_decoder_.wait(lock, [this] { return stop_ || WantsMore(); });
       if (stop_) return;
-      if (!spare_.empty() && picture.pixels.empty()) {
-        picture = std::move(spare_.back());
-        spare_.pop_back();
-      }
     }
     pcm.clear();
     const MovieDecoder::Step step = decoder_.Next(picture, pcm);
@@ -89,27 +90,31 @@ void MoviePlayer::Run() {
 }
 
 void MoviePlayer::DropPassed(int64_t clock_ms) {
-  while (pictures_.size() >= 2 && pictures_[1].pts_ms <= clock_ms) {
-    spare_.push_back(std::move(pictures_.front()));
-    pictures_.pop_front();
-  }
+  while (pictures_.size() >= 2 && pictures_[1].pts_ms <= clock_ms) pictures_.pop_front();
 }
 
 bool MoviePlayer::TakePicture(int64_t clock_ms, MoviePicture& picture) {
-  bool taken = false;
+  MoviePicture next;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     DropPassed(clock_ms);
     if (!pictures_.empty() && pictures_.front().pts_ms <= clock_ms) {
-      std::swap(picture, pictures_.front());
-      if (!pictures_.front().pixels.empty()) spare_.push_back(std::move(pictures_.front()));
+      next = std::move(pictures_.front());
       pictures_.pop_front();
-      taken = true;
     }
-    if (spare_.size() > 2) spare_.resize(2);
   }
   wake_decoder_.notify_all();
-  return taken;
+  if (!next.decoded) return false;
+  // Converted into the spare buffer, so the picture shown stays whole when this one cannot be
+  // converted (it is skipped, as the decoder skips a picture it cannot read).
+  next.pixels = std::move(spare_pixels_);
+  if (!decoder_.Convert(next)) {
+    spare_pixels_ = std::move(next.pixels);
+    return false;
+  }
+  spare_pixels_ = std::move(picture.pixels);
+  picture = std::move(next);
+  return true;
 }
 
 size_t MoviePlayer::TakeSound(size_t frames, std::vector<int16_t>& out) {

@@ -1,5 +1,5 @@
 // The movie player: a MovieDecoder running on a thread of its own, ahead of the clock, into a
-// short queue of converted pictures and a queue of PCM. The frame step takes from both. The
+// short queue of decoded pictures and a queue of PCM. The frame step takes from both. The
 // thread is stopped and joined by Stop() and by the destructor, whatever state it is in.
 #pragma once
 #include <condition_variable>
@@ -29,8 +29,8 @@ class MoviePlayer {
   const MovieStreamInfo& info() const { return decoder_.info(); }
 
   // ---- Taken by the frame step (all lock internally).
-  // The picture to show at `clock_ms`: pictures before it are dropped. `picture` receives it
-  // (swapped out of the queue) when it is newer than the one shown; true then.
+  // The picture to show at `clock_ms`: pictures before it are dropped. `picture` receives it,
+  // converted on the calling thread, when it is newer than the one shown; true then.
   bool TakePicture(int64_t clock_ms, MoviePicture& picture);
   // Moves up to `frames` stereo frames of PCM into `out`; returns how many.
   size_t TakeSound(size_t frames, std::vector<int16_t>& out);
@@ -56,7 +56,7 @@ class MoviePlayer {
   bool stop_ = false;
   bool ended_ = false;
   std::deque<MoviePicture> pictures_;
-  std::vector<MoviePicture> spare_;  // buffers of shown pictures, reused
+  std::vector<uint32_t> spare_pixels_;  // the buffer of the picture shown before, reused
   std::deque<int16_t> pcm_;
   int64_t picture_end_ms_ = 0;
   int32_t audio_rate_ = 44100;

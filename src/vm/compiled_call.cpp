@@ -4,6 +4,7 @@
 // the argument slots, the ten-entry scan by id) is left out.
 #include "vm/compiled_call.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -126,6 +127,23 @@ bool Compile(Engine& e, ExpressionCache& c, int command, uint32_t& first) {
   return true;
 }
 
+// Bit i set for every entry i marked given, read eight flags at a time: the high bit of each
+// byte marks a non-zero flag, and the multiplication gathers the eight high bits into one byte.
+inline uint32_t NonZeroBytes(uint64_t x) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
+  const uint64_t high = (((x & kLow7) + kLow7) | x) & kHigh;
+  return uint32_t((high >> 7) * 0x0102040810204080ull >> 56);
+}
+inline uint32_t GivenMask(const PassedValues& v) {
+  static_assert(kParamCount == 11 && std::endian::native == std::endian::little);
+  uint64_t lo;
+  std::memcpy(&lo, v.given, 8);
+  // The last three one by one: copying them into a wider word costs a stalled load.
+  const uint32_t hi = uint32_t(v.given[8] != 0) << 8 | uint32_t(v.given[9] != 0) << 9 |
+                      uint32_t(v.given[10] != 0) << 10;
+  return (NonZeroBytes(lo) | hi) & ~1u;  // entry 0 is not used
+}
+
 }  // namespace
 
 int64_t CompiledPassFor(Engine& e, int command) {
@@ -186,8 +204,7 @@ void StorePass(Engine& e, int64_t pass, PassedValues& v) {
   const uint32_t ints = h.left_var, reals = h.text, texts = h.slot, steps = uint32_t(h.var);
   // An entry not given holds 0, 0.0 and "" already unless it is marked given: every store
   // empties those it does not give.
-  uint32_t touch = ints | reals | texts;
-  for (int i = 1; i < kParamCount; ++i) touch |= uint32_t(v.given[i] != 0) << i;
+  uint32_t touch = ints | reals | texts | GivenMask(v);
   for (; touch != 0; touch &= touch - 1) {
     const int i = __builtin_ctz(touch);
     const uint32_t bit = 1u << i;

@@ -37,7 +37,7 @@ TEST(BlendFormula, SpecialPoints) {
   for (const Case& c : cases) {
     EXPECT_EQ(BlendFormula(c.mode, c.d, c.s), c.f) << "mode " << c.mode << " d " << c.d << " s " << c.s;
     if (c.mode >= kFirstTabledMode) {
-      EXPECT_EQ(t.blend[c.mode - kFirstTabledMode][c.s][c.d], c.f);
+      EXPECT_EQ(BlendTableOf(c.mode)[c.s][c.d], c.f);
     }
   }
   EXPECT_EQ(t.div_256[1][255], 65280);

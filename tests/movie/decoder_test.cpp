@@ -102,6 +102,45 @@ TEST(MovieDecoder, ConvertsToTheSizeAskedForWithTheMoviesColour) {
   }
 }
 
+// The player queues pictures decoded and converts each when it is shown: every picture, held
+// while the decoder went on to the end, must convert to the same pixels and times as at once.
+TEST(MovieDecoder, PicturesKeptDecodedConvertLaterToTheSamePixels) {
+  for (const char* format : {"mpeg1", "h264"}) {
+    SCOPED_TRACE(format);
+    const std::string path = MovieFiles::Get().Make(Format(format), 99, 75, true, 12);
+    if (path.empty()) continue;
+    std::vector<MoviePicture> at_once, kept;
+    for (bool keep : {false, true}) {
+      MovieDecoder d;
+      std::string error;
+      MovieDecoderOptions o;
+      o.out_width = 160;
+      o.out_height = 120;
+      o.keep_decoded = keep;
+      ASSERT_TRUE(d.Open(path, o, error)) << error;
+      std::vector<MoviePicture>& out = keep ? kept : at_once;
+      MoviePicture p;
+      std::vector<int16_t> pcm;
+      for (MovieDecoder::Step s; (s = d.Next(p, pcm)) != MovieDecoder::Step::End;) {
+        if (s != MovieDecoder::Step::Picture) continue;
+        EXPECT_EQ(p.decoded != nullptr, keep);
+        out.push_back(std::move(p));
+        p = MoviePicture{};
+      }
+      for (MoviePicture& q : out) ASSERT_TRUE(d.Convert(q));
+    }
+    ASSERT_EQ(kept.size(), at_once.size());
+    ASSERT_GE(kept.size(), 11u);
+    for (size_t i = 0; i < kept.size(); ++i) {
+      EXPECT_FALSE(kept[i].decoded);
+      EXPECT_EQ(kept[i].width, 160);
+      EXPECT_EQ(kept[i].pts_ms, at_once[i].pts_ms);
+      EXPECT_EQ(kept[i].duration_ms, at_once[i].duration_ms);
+      EXPECT_TRUE(kept[i].pixels == at_once[i].pixels) << "picture " << i;
+    }
+  }
+}
+
 TEST(MovieDecoder, DamagedAndForeignFilesFailOrEndWithoutHanging) {
   const std::string good = MovieFiles::Get().Make(Format("mpeg1"), 64, 48, true, 12);
   const std::string mp4 = MovieFiles::Get().Make(Format("h264"), 64, 48, true, 12);

@@ -10,6 +10,7 @@
 #include "graphics/image_decode.h"
 #include "graphics/layer_tree.h"
 #include "platform/headless/headless_host.h"
+#include "platform/headless/headless_presenter.h"
 #include "present/present.h"
 
 namespace vt {
@@ -122,6 +123,35 @@ TEST_F(PresentFixture, FailedGpuStartTellsWhyAndUsesTheProcessor) {
   PresentFrame(e, 0, &frame);
   EXPECT_EQ(host.presenter().present_counts().blits, 1);
   EXPECT_EQ(Shown(), image);
+}
+
+// The headless window shows a GPU frame unscaled at its top-left: what the frame does not cover
+// is black, what lies outside the window is cut off.
+TEST_F(PresentFixture, HeadlessGpuFrameSitsTopLeftOnBlack) {
+  HeadlessPresenter& p = host.presenter();
+  ASSERT_EQ(p.GpuInit(GpuFilter{}), GpuResult::Ok);
+  struct Case { int32_t w, h; } cases[] = {{25, 12}, {40, 30}, {55, 41}, {0, 0}};
+  for (const Case& c : cases) {
+    std::vector<uint32_t> pixels(size_t(c.w) * size_t(c.h));
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000001u + uint32_t(i);
+    GpuFrame g;
+    g.pixels = pixels.data();
+    g.width = c.w;
+    g.height = c.h;
+    ASSERT_EQ(p.GpuPresent(g), GpuResult::Ok);
+    std::vector<uint32_t> shown;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(p.ReadBackWindow(shown, w, h));
+    ASSERT_EQ(w, 40);
+    ASSERT_EQ(h, 30);
+    int wrong = 0;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const uint32_t want = x < c.w && y < c.h ? pixels[size_t(y) * size_t(c.w) + size_t(x)] : 0xFF000000u;
+        wrong += shown[size_t(y) * size_t(w) + size_t(x)] != want;
+      }
+    EXPECT_EQ(wrong, 0) << c.w << " x " << c.h;
+  }
 }
 
 TEST_F(PresentFixture, GpuFrameFailureFallsBackForGood) {

@@ -142,6 +142,8 @@ TEST_F(VarTest, WidthAndCaseConversions) {
       {8, "ab\x82\x81", "AB\x82\x60"},
       {10, "AB\x82\x60\x83\x9F", "ab\x82\x81\x83\xBF"},
       {9, "Dir/File.PNG", "dir\\file.png"},
+      // Widened past the 4095-byte limit: cut before the character that would be split.
+      {11, std::string(3000, 'A'), [] { std::string s; for (int i = 0; i < 2047; ++i) s += "\x82\x60"; return s; }()},
   };
   for (auto& c : cases) {
     HeadlessHost h;
@@ -157,7 +159,7 @@ TEST_F(VarTest, WidthAndCaseConversions) {
     ASSERT_EQ(LoadScriptSystem(en), 0);
     RunScriptThreads(en);
     const char* got = GetTextElement(en, 1001, 0);
-    EXPECT_EQ(std::string(got ? got : ""), c.want) << c.arg;
+    EXPECT_TRUE(std::string(got ? got : "") == c.want) << c.arg << ": " << std::string(got ? got : "").size() << " bytes";
   }
 }
 

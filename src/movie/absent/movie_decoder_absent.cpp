@@ -26,4 +26,9 @@ bool MovieDecoder::Open(const std::string& host_path, const MovieDecoderOptions&
 
 MovieDecoder::Step MovieDecoder::Next(MoviePicture&, std::vector<int16_t>&) { return Step::End; }
 
+// No decoder hands out frames, so there is never one to convert or release.
+struct MovieFrame {};
+void MovieFrameRelease::operator()(MovieFrame* frame) const { delete frame; }
+bool MovieDecoder::Convert(MoviePicture& picture) { return !picture.decoded && !picture.pixels.empty(); }
+
 }  // namespace vt

@@ -1,24 +1,13 @@
 // Loads libdbus-1 (its interface has kept major version 3 for its whole stable life) and binds
-// the tray icon's functions, once per process; the library stays loaded to the end.
+// the tray icon's functions, once per process (loaded_once.h).
 #include "platform/dbus/dbus_library.h"
 
-#include <memory>
-#include <mutex>
-#include <vector>
-
-#include "platform/shared_library.h"
+#include "platform/loaded_once.h"
 
 namespace vt {
 namespace {
 
-struct Loaded {
-  DbusLibrary functions;
-  std::unique_ptr<SharedLibrary> library;
-  std::string error;
-  bool ok = false;
-};
-
-void Load(Loaded& l) {
+void Load(LoadedLibraries<DbusLibrary>& l) {
 #if defined(_WIN32)
   const std::vector<std::string> names = {"libdbus-1-3.dll", "dbus-1-3.dll"};
 #elif defined(__APPLE__)
@@ -27,13 +16,15 @@ void Load(Loaded& l) {
   const std::vector<std::string> names = {"libdbus-1.so.3"};
 #endif
   std::string why;
-  l.library = OpenSharedLibrary(names, why);
-  if (!l.library) {
+  std::unique_ptr<SharedLibrary> library = OpenSharedLibrary(names, why);
+  if (!library) {
     l.error = "the tray icon needs the D-Bus library " + names.front() + ", which cannot be loaded (" + why + ")";
     return;
   }
+  const SharedLibrary& bus = *library;
+  l.libraries.push_back(std::move(library));
 #define VT_DBUS_BIND(name)                                                                \
-  l.functions.name = reinterpret_cast<decltype(&::name)>(l.library->Symbol(#name));      \
+  l.functions.name = reinterpret_cast<decltype(&::name)>(bus.Symbol(#name));             \
   if (!l.functions.name) {                                                                \
     l.error = "the D-Bus library " + names.front() + " lacks " #name;                     \
     return;                                                                               \
@@ -45,15 +36,6 @@ void Load(Loaded& l) {
 
 }  // namespace
 
-const DbusLibrary* LoadDbus(std::string& error) {
-  static Loaded* loaded = new Loaded;  // kept to the end of the process: icons may outlive statics
-  static std::once_flag once;
-  std::call_once(once, [] { Load(*loaded); });
-  if (!loaded->ok) {
-    error = loaded->error;
-    return nullptr;
-  }
-  return &loaded->functions;
-}
+const DbusLibrary* LoadDbus(std::string& error) { return LoadOnce(Load, error); }
 
 }  // namespace vt

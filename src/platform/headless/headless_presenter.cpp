@@ -38,10 +38,15 @@ GpuResult HeadlessPresenter::GpuPresent(const GpuFrame& frame) {
   last_gpu_frame_.pixels = nullptr;
   if (!frame.draw) return GpuResult::Ok;
   SizeScreen();
-  std::fill(screen_.begin(), screen_.end(), 0xFF000000u);
-  for (int32_t y = 0; y < std::min(frame.height, screen_h_); ++y)
-    for (int32_t x = 0; x < std::min(frame.width, screen_w_); ++x)
-      screen_[size_t(y) * size_t(screen_w_) + size_t(x)] = frame.pixels[size_t(y) * size_t(frame.width) + size_t(x)];
+  // Each row is written once: the frame's part copied, the rest black.
+  const int32_t rows = std::clamp(frame.height, 0, screen_h_), cols = std::clamp(frame.width, 0, screen_w_);
+  const size_t stride = size_t(screen_w_);
+  for (int32_t y = 0; y < rows; ++y) {
+    uint32_t* row = screen_.data() + size_t(y) * stride;
+    std::copy_n(frame.pixels + size_t(y) * size_t(frame.width), size_t(cols), row);
+    std::fill(row + cols, row + stride, 0xFF000000u);
+  }
+  std::fill(screen_.begin() + ptrdiff_t(size_t(rows) * stride), screen_.end(), 0xFF000000u);
   return GpuResult::Ok;
 }
 
