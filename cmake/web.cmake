@@ -1,8 +1,8 @@
 # The browser build (included by CMakeLists.txt under Emscripten, with
 # cmake/toolchains/emscripten.cmake): the engine's libraries and `veltan` as veltan.js and
 # veltan.wasm, linked against the prefix of scripts/build-deps web. The browser has no fontconfig,
-# D-Bus, OpenGL desktop or child processes: the fonts come from a folder the page fills (the
-# catalogue in src/text/web), there is no tray, and no tools, tests or benchmarks are built.
+# D-Bus, OpenGL desktop or child processes: the fonts come from a folder the page fills (the shared
+# folder catalogue in src/text), there is no tray, and no tools, tests or benchmarks are built.
 option(VELTAN_MOVIES "Build the movie decoder with FFmpeg (else every movie reports that it is missing)" ON)
 
 # Exceptions are caught in the engine (bad input, allocation failures), which Emscripten
@@ -47,7 +47,7 @@ target_compile_definitions(veltan_base PUBLIC VELTAN_VERSION_STRING="${PROJECT_V
 
 veltan_sources(MEDIA_SOURCES graphics present saves input text sound display)
 list(FILTER MEDIA_SOURCES EXCLUDE REGEX "src/text/font_catalogue\\.cpp$")
-list(APPEND MEDIA_SOURCES src/text/web/font_catalogue_files.cpp)
+list(APPEND MEDIA_SOURCES src/text/font_catalogue_folders.cpp)
 add_library(veltan_media STATIC ${MEDIA_SOURCES})
 # FreeType's static library needs the prefix's libpng and zlib, which its .pc lists as private.
 target_link_libraries(veltan_media PUBLIC veltan_base PNG::PNG JPEG::JPEG PkgConfig::VORBIS PkgConfig::FREETYPE ZLIB::ZLIB)
