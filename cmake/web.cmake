@@ -27,6 +27,7 @@ find_package(JPEG REQUIRED)
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbis ogg)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(LZMA REQUIRED IMPORTED_TARGET liblzma)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 if(VELTAN_MOVIES)
   pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
 endif()
@@ -39,7 +40,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/generated/cp932_table.cpp
   COMMAND ${VELTAN_HOST_PYTHON} ${CMAKE_SOURCE_DIR}/src/platform/web/cp932_table.py ${CMAKE_BINARY_DIR}/generated/cp932_table.cpp
   DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/cp932_table.py)
 list(APPEND BASE_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/web/text_encoding_table.cpp ${CMAKE_BINARY_DIR}/generated/cp932_table.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/web/spawn_absent.cpp ${CMAKE_SOURCE_DIR}/src/platform/web/web_host.cpp)
+  ${CMAKE_SOURCE_DIR}/src/platform/web/spawn_absent.cpp)
 add_library(veltan_base STATIC ${BASE_SOURCES})
 target_include_directories(veltan_base PUBLIC src)
 target_link_libraries(veltan_base PUBLIC ZLIB::ZLIB)
@@ -71,10 +72,25 @@ list(FILTER ENGINE_SOURCES EXCLUDE REGEX "src/app/main\\.cpp$")
 add_library(veltan_engine STATIC ${ENGINE_SOURCES})
 target_link_libraries(veltan_engine PUBLIC veltan_movie)
 
+# The page's host: the desktop's SDL services on the canvas, without OpenGL, X11 or a tray
+# (src/platform/web/web_host.cpp assembles them).
+file(GLOB SDL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/sdl/*.cpp)
+list(FILTER SDL_SOURCES EXCLUDE REGEX "src/platform/sdl/(gl_present|sdl_host)\\.cpp$")
+add_library(veltan_sdl STATIC ${SDL_SOURCES} src/platform/web/web_host.cpp src/platform/web/gl_present_absent.cpp)
+target_link_libraries(veltan_sdl PUBLIC veltan_engine PkgConfig::SDL2)
+
 # The page starts the engine itself (callMain) once the game's files are in the file system,
 # and learns its end through Module.onExit.
-add_executable(veltan src/app/main.cpp)
-target_link_libraries(veltan PRIVATE veltan_engine)
+add_executable(veltan src/platform/web/web_main.cpp)
+target_link_libraries(veltan PRIVATE veltan_sdl)
 target_link_options(veltan PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=8MB -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=callMain,FS)
+
+# Every character of the engine's own texts, beside veltan.js, for `vtpack web`'s font subset.
+file(GLOB_RECURSE VELTAN_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/veltan-texts.txt
+  COMMAND ${VELTAN_HOST_PYTHON} ${CMAKE_SOURCE_DIR}/src/platform/web/engine_texts.py ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/veltan-texts.txt
+  DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/engine_texts.py ${VELTAN_TEXT_SOURCES})
+add_custom_target(veltan_texts DEPENDS ${CMAKE_BINARY_DIR}/veltan-texts.txt)
+add_dependencies(veltan veltan_texts)

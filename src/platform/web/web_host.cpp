@@ -1,10 +1,50 @@
-// The browser build's window host. The browser host (canvas, input and audio through SDL2, the
-// frame step in the browser's main loop) does not exist yet: the page always runs the engine
-// with --headless, and a run without it reports that no display can be opened.
+// The browser build's window host: SDL's services on the page's canvas (one window, surfaces
+// instead of OpenGL, SDL's web audio), a clock that never sleeps, and no tray. The browser's
+// main loop paces the frames, so the engine's wait for the next frame returns at once: a sleep
+// would freeze the page, which has one thread.
+#include <emscripten.h>
+
 #include "platform/host.h"
+#include "platform/null/absent_services.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_cursors.h"
+#include "platform/sdl/sdl_desktop.h"
+#include "platform/sdl/sdl_dialogs.h"
+#include "platform/sdl/sdl_presenter.h"
+#include "platform/sdl/sdl_screen_saver.h"
+#include "platform/sdl/sdl_windows.h"
 
 namespace vt {
+namespace {
 
-std::unique_ptr<Host> CreateSdlHost() { return nullptr; }
+class WebClock : public Clock {
+ public:
+  WebClock() : start_(emscripten_get_now()) {}
+  uint32_t NowMs() override { return uint32_t(uint64_t(emscripten_get_now() - start_)); }
+  uint64_t NowMicros() override { return uint64_t((emscripten_get_now() - start_) * 1000.0); }
+  void SleepMs(uint32_t) override {}
+
+ private:
+  double start_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> CreateSdlHost() {
+  auto context = std::make_unique<SdlContext>();
+  if (!context->Start()) return nullptr;
+  HostServices s;
+  s.clock = std::make_unique<WebClock>();
+  s.windows = std::make_unique<SdlWindows>(*context);
+  s.cursors = std::make_unique<SdlCursors>(*context);
+  s.presenter = std::make_unique<SdlPresenter>(*context);
+  s.dialogs = std::make_unique<SdlDialogs>(*context);
+  s.desktop = std::make_unique<SdlDesktop>();
+  s.audio = std::make_unique<SdlAudioOutput>();
+  s.tray = std::make_unique<NoTray>("a web page has no tray");
+  s.saver = std::make_unique<SdlScreenSaver>(*context);
+  s.context = std::move(context);
+  return std::make_unique<Host>(false, std::move(s));
+}
 
 }  // namespace vt
