@@ -85,7 +85,7 @@ add_executable(veltan src/platform/web/web_main.cpp)
 target_link_libraries(veltan PRIVATE veltan_sdl)
 target_link_options(veltan PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=8MB -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
-  -sEXPORTED_RUNTIME_METHODS=callMain,FS)
+  -sEXPORTED_RUNTIME_METHODS=callMain,FS -lidbfs.js)
 
 # Every character of the engine's own texts, beside veltan.js, for `vtpack web`'s font subset.
 file(GLOB_RECURSE VELTAN_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
