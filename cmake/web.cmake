@@ -63,6 +63,7 @@ if(NOT VELTAN_MOVIES)
 endif()
 add_library(veltan_movie STATIC ${MOVIE_SOURCES})
 target_link_libraries(veltan_movie PUBLIC veltan_media PkgConfig::LZMA)
+target_compile_definitions(veltan_movie PRIVATE VELTAN_HAVE_LZMA=1)  # the Flash bodies' LZMA
 if(VELTAN_MOVIES)
   target_link_libraries(veltan_movie PUBLIC PkgConfig::FFMPEG)
 endif()
