@@ -19,6 +19,9 @@ const std::string& WebPage() {
 <style>
 html, body { margin: 0; background: #000; }
 canvas { display: block; margin: 0 auto; }
+.veltan-message { position: fixed; left: 50%; top: 40%; transform: translate(-50%, -50%); max-width: 80%;
+  white-space: pre-wrap; background: #eee; color: #000; border: 1px solid #888; padding: 1em 1.5em;
+  font: 15px sans-serif; cursor: pointer; }
 </style>
 </head>
 <body>
@@ -178,7 +181,19 @@ canvas { display: block; margin: 0 auto; }
     window.addEventListener('keydown', go);
   }
 
+  // A message box of the engine, over the canvas until clicked (the engine has gone on with
+  // its default answer: the page cannot make it wait).
+  function message(caption, text) {
+    console.warn('veltan: [' + caption + '] ' + text);
+    const box = document.createElement('div');
+    box.className = 'veltan-message';
+    box.textContent = (caption ? caption + '\n\n' : '') + text;
+    box.addEventListener('click', function () { box.remove(); });
+    document.body.appendChild(box);
+  }
+
   window.Module = {
+    veltanShowMessage: message,
     veltanPersist: function (path) { if (path.indexOf(SAVES + '/') === 0) persist(); },
     setWindowTitle: function (title) { document.title = title; },
     canvas: canvas,

@@ -1,7 +1,7 @@
 // The browser build's window host: SDL's services on the page's canvas (one window, surfaces
-// instead of OpenGL, SDL's web audio), a clock that never sleeps, and no tray. The browser's
-// main loop paces the frames, so the engine's wait for the next frame returns at once: a sleep
-// would freeze the page, which has one thread.
+// instead of OpenGL, SDL's web audio), a clock that never sleeps, message boxes handed to the
+// page, and no tray. The browser's main loop paces the frames, so the engine's wait for the
+// next frame returns at once: a sleep would freeze the page, which has one thread.
 #include <emscripten.h>
 
 #include "platform/host.h"
@@ -28,6 +28,23 @@ class WebClock : public Clock {
   double start_;
 };
 
+// A message box cannot wait for the player inside a call on the page's one thread: the page
+// shows it over the canvas (never with alert(), which would stop the page) until it is
+// clicked, the console gets its text, and the default button answers at once, as it does in
+// headless runs.
+class WebDialogs : public SdlDialogs {
+ public:
+  using SdlDialogs::SdlDialogs;
+  int ShowMessageBox(const std::string& caption, const std::string& text,
+                     const std::vector<MessageBoxButton>& buttons, MessageBoxIcon icon) override {
+    // (The macro splits its code at commas outside parentheses: the call keeps them inside.)
+    EM_ASM((Module.veltanShowMessage || function () {})(UTF8ToString($0), UTF8ToString($1)), caption.c_str(), text.c_str());
+    for (const MessageBoxButton& b : buttons)
+      if (b.is_default && b.enabled) return b.id;
+    return buttons.empty() ? 0 : buttons.back().id;
+  }
+};
+
 }  // namespace
 
 std::unique_ptr<Host> CreateSdlHost() {
@@ -38,7 +55,7 @@ std::unique_ptr<Host> CreateSdlHost() {
   s.windows = std::make_unique<SdlWindows>(*context);
   s.cursors = std::make_unique<SdlCursors>(*context);
   s.presenter = std::make_unique<SdlPresenter>(*context);
-  s.dialogs = std::make_unique<SdlDialogs>(*context);
+  s.dialogs = std::make_unique<WebDialogs>(*context);
   s.desktop = std::make_unique<SdlDesktop>();
   s.audio = std::make_unique<SdlAudioOutput>();
   s.tray = std::make_unique<NoTray>("a web page has no tray");
