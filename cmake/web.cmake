@@ -27,7 +27,8 @@ find_package(JPEG REQUIRED)
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbis ogg)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(LZMA REQUIRED IMPORTED_TARGET liblzma)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# Without SDL2 the build runs games only on the virtual clock (the page's ?frames=N).
+pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
 if(VELTAN_MOVIES)
   pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
 endif()
@@ -75,14 +76,20 @@ target_link_libraries(veltan_engine PUBLIC veltan_movie)
 
 # The page's host: the desktop's SDL services on the canvas, without OpenGL, X11 or a tray
 # (src/platform/web/web_host.cpp assembles them).
-file(GLOB SDL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/sdl/*.cpp)
-list(FILTER SDL_SOURCES EXCLUDE REGEX "src/platform/sdl/(gl_present|sdl_host)\\.cpp$")
-add_library(veltan_sdl STATIC ${SDL_SOURCES} src/platform/web/web_host.cpp src/platform/web/gl_present_absent.cpp)
-target_link_libraries(veltan_sdl PUBLIC veltan_engine PkgConfig::SDL2)
+if(SDL2_FOUND)
+  file(GLOB SDL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/sdl/*.cpp)
+  list(FILTER SDL_SOURCES EXCLUDE REGEX "src/platform/sdl/(gl_present|sdl_host)\\.cpp$")
+  add_library(veltan_sdl STATIC ${SDL_SOURCES} src/platform/web/web_host.cpp src/platform/web/gl_present_absent.cpp)
+  target_link_libraries(veltan_sdl PUBLIC veltan_engine PkgConfig::SDL2)
+else()
+  message(WARNING "SDL2 is not in ${VELTAN_WEB_PREFIX}: the page will run games only on the virtual clock")
+  add_library(veltan_sdl STATIC src/platform/web/web_host_absent.cpp)
+  target_link_libraries(veltan_sdl PUBLIC veltan_engine)
+endif()
 
 # The page starts the engine itself (callMain) once the game's files are in the file system,
 # and learns its end through Module.onExit.
-add_executable(veltan src/platform/web/web_main.cpp)
+add_executable(veltan src/app/web/web_main.cpp)
 target_link_libraries(veltan PRIVATE veltan_sdl)
 target_link_options(veltan PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=8MB -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
