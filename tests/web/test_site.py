@@ -118,14 +118,19 @@ class WebSiteTest(unittest.TestCase):
         self.fail("%s: %s" % (what, "\n".join(self.browser.console)))
 
     def test_click_starts_the_game_on_the_canvas(self):
+        opened = time.monotonic()
         server = self.open_site(SITE, "")
         try:
             self.wait_for("!!(window.veltan && window.veltan.waiting)", 60, "no start screen")
+            loaded = time.monotonic()
             start = self.browser.evaluate(CANVAS_PRINT_JS)
             self.browser.click(100, 100)
+            clicked = time.monotonic()
             self.wait_for("window.veltan.playing", 10, "the click did not start the game")
             # The engine draws its frames on the canvas from the browser's main loop.
             self.wait_for("(%s) !== %s" % (CANVAS_PRINT_JS, json.dumps(start)), 30, "the canvas never changed")
+            print("page to start screen %.0f ms, click to first frame %.0f ms"
+                  % ((loaded - opened) * 1000, (time.monotonic() - clicked) * 1000), file=sys.stderr)
             time.sleep(2)
             state = self.browser.evaluate("({done: veltan.done, error: veltan.error, storage: veltan.storageError,"
                                           " title: document.title})")
