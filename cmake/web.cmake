@@ -26,7 +26,8 @@ find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbis ogg)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
-pkg_check_modules(LZMA REQUIRED IMPORTED_TARGET liblzma)
+# Without liblzma (its recipe not built yet) an LZMA-compressed Flash body reads as damaged.
+pkg_check_modules(LZMA IMPORTED_TARGET liblzma)
 # Without SDL2 the build runs games only on the virtual clock (the page's ?frames=N).
 pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
 if(VELTAN_MOVIES)
@@ -63,8 +64,11 @@ if(NOT VELTAN_MOVIES)
   list(APPEND MOVIE_SOURCES src/movie/absent/movie_decoder_absent.cpp)
 endif()
 add_library(veltan_movie STATIC ${MOVIE_SOURCES})
-target_link_libraries(veltan_movie PUBLIC veltan_media PkgConfig::LZMA)
-target_compile_definitions(veltan_movie PRIVATE VELTAN_HAVE_LZMA=1)  # the Flash bodies' LZMA
+target_link_libraries(veltan_movie PUBLIC veltan_media)
+if(LZMA_FOUND)
+  target_link_libraries(veltan_movie PUBLIC PkgConfig::LZMA)
+  target_compile_definitions(veltan_movie PRIVATE VELTAN_HAVE_LZMA=1)  # the Flash bodies' LZMA
+endif()
 if(VELTAN_MOVIES)
   target_link_libraries(veltan_movie PUBLIC PkgConfig::FFMPEG)
 endif()
