@@ -117,6 +117,7 @@ class WebSiteTest(unittest.TestCase):
             time.sleep(0.1)
         self.fail("%s: %s" % (what, "\n".join(self.browser.console)))
 
+    @unittest.skipUnless(os.environ.get("VELTAN_WEB_CANVAS") == "1", "build-web was made without SDL2")
     def test_click_starts_the_game_on_the_canvas(self):
         opened = time.monotonic()
         server = self.open_site(SITE, "")
