@@ -97,7 +97,10 @@ add_executable(veltan src/app/web/web_main.cpp)
 target_link_libraries(veltan PRIVATE veltan_sdl)
 target_link_options(veltan PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=8MB -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
-  -sEXPORTED_RUNTIME_METHODS=callMain,FS -lidbfs.js)
+  -sEXPORTED_RUNTIME_METHODS=callMain,FS -lidbfs.js
+  # The waits inside commands sleep through emscripten_sleep, which needs the asynchronous
+  # support (the call stack saved and restored around the browser's turn).
+  -sASYNCIFY=1)
 
 # Every character of the engine's own texts, beside veltan.js, for `vtpack web`'s font subset.
 file(GLOB_RECURSE VELTAN_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)

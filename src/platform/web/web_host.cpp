@@ -1,7 +1,9 @@
 // The browser build's window host: SDL's services on the page's canvas (one window, surfaces
-// instead of OpenGL, SDL's web audio), a clock that never sleeps, message boxes handed to the
-// page, and no tray. The browser's main loop paces the frames, so the engine's wait for the
-// next frame returns at once: a sleep would freeze the page, which has one thread.
+// instead of OpenGL, SDL's web audio), a clock whose sleep gives the page back to the browser,
+// message boxes handed to the page, and no tray. A sleep that blocked would freeze the page,
+// which has one thread: emscripten_sleep (the build's asynchronous support) pauses the engine's
+// call stack and the browser's main loop and resumes both later, so the waits inside commands
+// (the input dialog's loop, a sound load) see the browser's events and time go on.
 #include <emscripten.h>
 
 #include "platform/host.h"
@@ -22,7 +24,7 @@ class WebClock : public Clock {
   WebClock() : start_(emscripten_get_now()) {}
   uint32_t NowMs() override { return uint32_t(uint64_t(emscripten_get_now() - start_)); }
   uint64_t NowMicros() override { return uint64_t((emscripten_get_now() - start_) * 1000.0); }
-  void SleepMs(uint32_t) override {}
+  void SleepMs(uint32_t ms) override { emscripten_sleep(ms); }
 
  private:
   double start_;
