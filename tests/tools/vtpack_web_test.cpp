@@ -136,6 +136,11 @@ TEST(VtpackWeb, FontKeepsTheOutlinesOfTheScriptsCharactersAndEveryAdvance) {
   ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("copied whole: not a single TrueType font"), std::string::npos) << out;
   EXPECT_EQ(ReadText(f.dir.path() + "site/fonts/font.ttf"), "font");
+  // A font cut short: its tables point past its end, so it is copied as it is, never read past.
+  f.dir.Write("short.ttf", ReadText(ipa).substr(0, 4096));
+  out = f.Run("--engine engine --font short.ttf compiled -o site", &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("copied whole: a table lies outside the file"), std::string::npos) << out;
 }
 
 }  // namespace

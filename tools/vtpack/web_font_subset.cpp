@@ -138,6 +138,10 @@ bool SubsetFont(const std::vector<uint8_t>& font, const std::set<char32_t>& keep
   }
   const bool long_loca = U16(font, head.offset + 50) != 0;
   const size_t glyphs = U16(font, maxp.offset + 4);
+  if (glyphs == 0) {
+    why = "it has no glyphs";
+    return false;
+  }
   if (loca.length < (glyphs + 1) * (long_loca ? 4 : 2)) {
     why = "its loca table is cut short";
     return false;
