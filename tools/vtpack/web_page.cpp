@@ -195,7 +195,6 @@ canvas { display: block; margin: 0 auto; }
   window.Module = {
     veltanShowMessage: message,
     veltanPersist: function (path) { if (path.indexOf(SAVES + '/') === 0) persist(); },
-    setWindowTitle: function (title) { document.title = title; },
     canvas: canvas,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); stderr.push(text); },
