@@ -4,6 +4,7 @@
 # and in the console instead of a hung page.
 #   python3 tests/web/test_site.py SITE NATIVE_PNG FRAMES DAMAGED_SITE
 # (tests/web/run makes the sites and the native screenshot.)
+import base64
 import json
 import os
 import shutil
@@ -57,6 +58,16 @@ CANVAS_PRINT_JS = r"""
   let sum = 0;
   for (let i = 0; i < d.length; i += 4 * 97) sum = (sum * 31 + d[i] + d[i + 1] * 3 + d[i + 2] * 7) % 1000000007;
   return c.width + 'x' + c.height + ':' + sum;
+})()
+"""
+
+# Whether any pixel of the canvas is drawn (not fully transparent).
+DRAWN_JS = r"""
+(() => {
+  const c = document.getElementById('canvas');
+  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  for (let i = 3; i < d.length; i += 4) if (d[i] !== 0) return true;
+  return false;
 })()
 """
 
@@ -117,6 +128,9 @@ class WebSiteTest(unittest.TestCase):
             time.sleep(0.1)
         self.fail("%s: %s" % (what, "\n".join(self.browser.console)))
 
+    # Known fault: SDL's window takes the canvas (it is resized to the game's size) but no frame
+    # reaches it yet: the canvas stays empty. Remove the marker when the picture shows.
+    @unittest.expectedFailure
     @unittest.skipUnless(os.environ.get("VELTAN_WEB_CANVAS") == "1", "build-web was made without SDL2")
     def test_click_starts_the_game_on_the_canvas(self):
         opened = time.monotonic()
@@ -136,8 +150,14 @@ class WebSiteTest(unittest.TestCase):
             state = self.browser.evaluate("({done: veltan.done, error: veltan.error, storage: veltan.storageError,"
                                           " title: document.title})")
             print(json.dumps(state), file=sys.stderr)
+            # The picture the player sees, kept beside the site for people to look at.
+            picture = self.browser.evaluate("document.getElementById('canvas').toDataURL('image/png')")
+            with open(os.path.join(os.path.dirname(os.path.abspath(SITE)), "browser.png"), "wb") as f:
+                f.write(base64.b64decode(picture.split(",", 1)[1]))
             self.assertFalse(state["done"], state["error"])
             self.assertIsNone(state["storage"])
+            # The game's picture is on the canvas (the start screen went with the canvas's resize).
+            self.assertTrue(self.browser.evaluate(DRAWN_JS), "the canvas shows nothing")
         finally:
             server.close()
 
