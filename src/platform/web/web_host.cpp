@@ -50,6 +50,9 @@ class WebDialogs : public SdlDialogs {
 }  // namespace
 
 std::unique_ptr<Host> CreateSdlHost() {
+  // The window surface through the canvas's 2D context: an accelerated one would ask the canvas
+  // for WebGL, which a canvas that already has a 2D context (the page's start screen) refuses.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   auto context = std::make_unique<SdlContext>();
   if (!context->Start()) return nullptr;
   HostServices s;
