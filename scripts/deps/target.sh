@@ -17,6 +17,9 @@ target_setup() {
       command -v emcc >/dev/null || die "toolchain" "emcc missing (scripts/setup installs emscripten)"
       TOOLCHAIN=$(dirname "$(readlink -f "$(command -v emcc)")")/cmake/Modules/Platform/Emscripten.cmake
       CC=emcc AR=emar RANLIB=emranlib NM=emnm
+      # emcc starts about three times faster under the system's python3 than through its own
+      # launcher's interpreter search, which matters when every configure check is a compile.
+      export EMSDK_PYTHON=/usr/bin/python3
       # This Emscripten's output loads its .wasm with fetch() when node has it, which fails for
       # a file path: configure checks that run programs (type sizes) need node without it.
       NODE_RUN=(node --no-experimental-fetch)

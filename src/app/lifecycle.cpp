@@ -36,6 +36,7 @@
 #include "window/main_window.h"
 #include "platform/text_encoding.h"
 #include "platform/host.h"
+#include "platform/threads.h"
 
 namespace vt {
 namespace {
@@ -242,7 +243,7 @@ void RunMainLoop(Engine& e, SingleInstance* instance, WatchMode* watch) {
   // Between two frames the watch mode may recompile and restart the game; a new game that
   // cannot load ends the run.
   auto watch_step = [&] { return watch && WatchStep(e, *watch) < 0; };
-  if (e.config.script_thread == 1) {
+  if (kHostHasThreads && e.config.script_thread == 1) {
     // The dedicated engine thread runs the frame step back to back; the main thread pumps.
     std::mutex m;
     std::condition_variable cv;

@@ -9,6 +9,7 @@
 
 #include "core/engine.h"
 #include "graphics/graphics.h"
+#include "platform/threads.h"
 
 namespace vt {
 
@@ -56,7 +57,7 @@ GraphicsState::~GraphicsState() {
 void StartWorkerPool(Engine& e) {
   if (e.graphics.pool) return;
   auto pool = std::make_unique<WorkerPool>();
-  pool->count = e.life.worker_count >= 2 ? 2 : 1;
+  pool->count = kHostHasThreads && e.life.worker_count >= 2 ? 2 : 1;
   pool->jobs.resize(size_t(pool->count));
   WorkerPool* p = pool.get();
   for (int w = 1; w < pool->count; ++w) pool->threads.emplace_back([p, w] { p->Work(w); });

@@ -12,6 +12,7 @@
 #include "vm/script_paths.h"
 #include "platform/text_encoding.h"
 #include "platform/host.h"
+#include "platform/threads.h"
 
 namespace vt {
 
@@ -165,7 +166,7 @@ void StartSound(Engine& e) {
   s.started = true;
   s.stop = false;
   s.thread_ended = false;
-  s.threaded = !e.host->IsHeadless();
+  s.threaded = kHostHasThreads && !e.host->IsHeadless();
   s.next_tick = e.host->clock().NowMs();
   if (s.threaded) s.thread = std::thread(ThreadMain, &e);
   // The root channel loops the silent clip at a level of 2 for the whole run.

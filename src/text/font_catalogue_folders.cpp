@@ -1,14 +1,17 @@
-// The font catalogue where there is no fontconfig (Windows): the face files of the system's
-// font folders read with FreeType, one entry per family (its first English name, as fontconfig
-// would list it), the family's localised Japanese name as a second name for it, and our alias
-// file's preferences for the classic names. The CP932 table is the shared one.
+// The font catalogue where there is no fontconfig (Windows and the browser): the face files of
+// the font folders read with FreeType, one entry per family (its first English name, as
+// fontconfig would list it), the family's localised Japanese name as a second name for it, and
+// our alias file's preferences for the classic names. Windows reads the system's and the user's
+// font folders; the browser one folder its page fills. The CP932 table is the shared one.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_ADVANCES_H
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -41,15 +44,21 @@ Names& ExtraNames() {
   return n;
 }
 
-// The folders that hold the system's and the user's installed fonts.
+// The folders that hold the installed fonts: on Windows the system's and the user's; in the
+// browser the one folder the page fills ($VELTAN_FONT_DIR, else /fonts).
 std::vector<std::string> FontFolders() {
   std::vector<std::string> folders;
   auto add = [&](const char* var, const char* tail) {
     const char* v = std::getenv(var);
     if (v && *v) folders.push_back(std::string(v) + tail);
   };
+#ifdef _WIN32
   add("WINDIR", "/Fonts");
   add("LOCALAPPDATA", "/Microsoft/Windows/Fonts");
+#else
+  add("VELTAN_FONT_DIR", "");
+  if (folders.empty()) folders.push_back("/fonts");
+#endif
   return folders;
 }
 
@@ -104,17 +113,27 @@ int FaceScore(FT_Face face) {
   return score;
 }
 
-// Fixed pitch when the Latin letters share one advance (CJK families have a second, double one).
+// Whether a face draws on a fixed pitch, judged as fontconfig judges its spacing, so that a
+// family has the same pitch here as on the desktop: the unscaled advances of every mapped
+// character (zero ignored) take one value (monospace) or two where one is twice the other
+// (dual width, as Japanese fonts are), each within 1/33 of the value.
 bool FixedPitch(FT_Face face) {
-  if (FT_IS_FIXED_WIDTH(face)) return true;
-  FT_Pos advance = -1;
-  for (char32_t c : {U'i', U'M', U'W', U'1', U'.'}) {
-    FT_UInt g = FT_Get_Char_Index(face, c);
-    if (!g || FT_Load_Glyph(face, g, FT_LOAD_NO_SCALE) != 0) return false;
-    if (advance >= 0 && face->glyph->advance.x != advance) return false;
-    advance = face->glyph->advance.x;
+  auto near = [](long a, long b) { return std::labs(a - b) <= std::max(std::labs(a), std::labs(b)) / 33; };
+  long advances[2] = {0, 0};
+  int count = 0;
+  FT_UInt glyph = 0;
+  for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph)) {
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH, &advance) != 0 || advance == 0)
+      continue;
+    if (count > 0 && near(advance, advances[0])) continue;
+    if (count > 1 && near(advance, advances[1])) continue;
+    if (count == 2) return false;  // a third width: proportional
+    advances[count++] = advance;
   }
-  return true;
+  if (count < 2) return true;
+  const long narrow = std::min(advances[0], advances[1]), wide = std::max(advances[0], advances[1]);
+  return near(narrow * 2, wide);
 }
 
 // Japanese when the face has kana and common kanji.

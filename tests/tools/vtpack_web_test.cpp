@@ -1,5 +1,9 @@
 // vtpack web: the site of a game folder (page, engine, game files with their list, fonts), made
-// again in place, and the errors for a missing engine, font, game or site folder.
+// again in place, the errors for a missing engine, font, game or site folder, and the font cut
+// down to the characters the compiled scripts show.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -82,6 +86,61 @@ TEST(VtpackWeb, MissingPiecesAreNamed) {
     EXPECT_EQ(status, c.status) << c.args << ": " << out;
     EXPECT_NE(out.find(c.says), std::string::npos) << c.args << ": " << out;
   }
+}
+
+// A glyph as FreeType draws it at 24 pixels: its advance and its bitmap's bytes.
+std::string GlyphPicture(FT_Face face, char32_t c) {
+  if (FT_Set_Pixel_Sizes(face, 0, 24) != 0 || FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) return "load failed";
+  const FT_Bitmap& b = face->glyph->bitmap;
+  std::string out = std::to_string(face->glyph->advance.x) + ":" + std::to_string(b.width) + "x" + std::to_string(b.rows) + ":";
+  for (unsigned y = 0; y < b.rows; ++y) out.append(reinterpret_cast<const char*>(b.buffer + y * b.pitch), b.width);
+  return out;
+}
+
+TEST(VtpackWeb, FontKeepsTheOutlinesOfTheScriptsCharactersAndEveryAdvance) {
+  const std::string ipa = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+  if (!fs::exists(ipa)) GTEST_SKIP() << "no " << ipa;
+  WebFixture f;
+  f.dir.Write("src/main.vts", "global text t = \"鬱\"\nlabel SYSTEM_START\nt = \"薔薇\"\n");
+  int status = -1;
+  std::string out = RunTool("cd " + f.dir.path() + " && " + kBin + "/vtcom src -o compiled 2>&1", &status);
+  ASSERT_EQ(status, 0) << out;
+  out = f.Run("--engine engine --font " + ipa + " compiled -o site", &status);
+  ASSERT_EQ(status, 0) << out;
+  const std::string subset = f.dir.path() + "site/fonts/ipag.ttf";
+  EXPECT_LT(fs::file_size(subset), fs::file_size(ipa) / 4) << out;
+
+  FT_Library ft = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&ft), 0);
+  FT_Face whole = nullptr, cut = nullptr;
+  ASSERT_EQ(FT_New_Face(ft, ipa.c_str(), 0, &whole), 0);
+  ASSERT_EQ(FT_New_Face(ft, subset.c_str(), 0, &cut), 0);
+  EXPECT_EQ(cut->num_glyphs, whole->num_glyphs);
+  // The scripts' characters, the fallback set's (kana, ASCII, full-width) and the engine's.
+  for (char32_t c : {U'鬱', U'薔', U'薇', U'あ', U'ア', U'A', U'Ａ', U'ｱ', U'①'})
+    EXPECT_EQ(GlyphPicture(cut, c), GlyphPicture(whole, c)) << "U+" << std::hex << uint32_t(c);
+  // A kanji no script shows: mapped still, no outline, the same advance, so layout never moves.
+  const std::string full = GlyphPicture(whole, U'鰯'), blank = GlyphPicture(cut, U'鰯');
+  EXPECT_NE(FT_Get_Char_Index(cut, U'鰯'), 0u);
+  EXPECT_EQ(blank.substr(0, blank.find(':')), full.substr(0, full.find(':')));
+  EXPECT_EQ(blank.substr(blank.find(':') + 1), "0x0:");
+  FT_Done_Face(whole);
+  FT_Done_Face(cut);
+  FT_Done_FreeType(ft);
+
+  // --whole-fonts, and a file that is no TrueType font, are copied as they are.
+  out = f.Run("--engine engine --font " + ipa + " --whole-fonts compiled -o site", &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(fs::file_size(subset), fs::file_size(ipa));
+  out = f.Run("--engine engine --font font.ttf compiled -o site", &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("copied whole: not a single TrueType font"), std::string::npos) << out;
+  EXPECT_EQ(ReadText(f.dir.path() + "site/fonts/font.ttf"), "font");
+  // A font cut short: its tables point past its end, so it is copied as it is, never read past.
+  f.dir.Write("short.ttf", ReadText(ipa).substr(0, 4096));
+  out = f.Run("--engine engine --font short.ttf compiled -o site", &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("copied whole: a table lies outside the file"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -117,6 +117,12 @@ class Browser:
             raise RuntimeError("JavaScript failed: %s" % json.dumps(result["exceptionDetails"])[:2000])
         return result["result"].get("value")
 
+    def click(self, x, y):
+        """A trusted mouse click at page coordinates (it counts as the user's gesture)."""
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                                   "clickCount": 1}, session=True)
+
     def close(self):
         try:
             self.call("Browser.close", timeout=10)

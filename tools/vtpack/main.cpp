@@ -18,7 +18,7 @@ const char kUsage[] =
     "       vtpack extract [-o DIR] ARCHIVE [NAME...]\n"
     "       vtpack verify ARCHIVE\n"
     "       vtpack bundle [-z] [-r] [--preview BMP] ENGINE GAME OUTPUT   (see vtpack bundle -h)\n"
-    "       vtpack web [--engine DIR] [--font FILE]... GAME -o SITE      (see vtpack web -h)\n"
+    "       vtpack web [--engine DIR] [--font FILE]... [--whole-fonts] GAME -o SITE (see vtpack web -h)\n"
     "  -z, --compress   store entries as zlib streams where that makes them smaller\n"
     "  -r, --recovery   write recovery blocks (one damaged block per column can be mended)\n"
     "  -C DIR           inputs and entry names are relative to DIR (default: .)\n"

@@ -1,6 +1,7 @@
 // vtpack web: copies the engine (veltan.js, veltan.wasm from the browser build), the game folder
-// and the fonts into SITE, and writes the page and game.json (the list of files the page puts
-// into the engine's file system before it starts). Nothing needs a server-side program.
+// and the fonts (cut down to the characters the game can show) into SITE, and writes the page
+// and game.json (the list of files the page puts into the engine's file system before it
+// starts). Nothing needs a server-side program.
 #include "web.h"
 
 #include <algorithm>
@@ -8,8 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "web_fonts.h"
 
 namespace vt::vtpack {
 namespace {
@@ -17,11 +22,15 @@ namespace {
 namespace fs = std::filesystem;
 
 const char kWebUsage[] =
-    "usage: vtpack web [--engine DIR] [--font FILE]... GAME -o SITE\n"
+    "usage: vtpack web [--engine DIR] [--font FILE]... [--whole-fonts] GAME -o SITE\n"
     "  GAME           the compiled game's folder (as veltan --game takes it)\n"
     "  -o SITE        the folder to write (made if missing; files of the same names are replaced)\n"
     "  --engine DIR   where veltan.js and veltan.wasm are (default: $VELTAN_WEB_BUILD, else build-web)\n"
     "  --font FILE    a font file the page carries (repeatable; default: Debian's IPAGothic)\n"
+    "  --whole-fonts  copy the fonts whole instead of keeping only the outlines of the characters\n"
+    "                 the game's compiled files can show, the engine's own texts and the fallback\n"
+    "                 set (ASCII, half-width katakana, CP932's non-kanji rows); other characters\n"
+    "                 then draw as blanks of their width\n"
     "Serve SITE with any static web server and open index.html; index.html?frames=N runs the\n"
     "game on the virtual clock for N frames and shows frame N.\n";
 
@@ -71,12 +80,17 @@ bool CopyFile(const fs::path& from, const fs::path& to, std::string& error) {
 int WebMain(int argc, char** argv) {
   std::string engine_dir, game, site;
   std::vector<std::string> fonts;
+  bool whole_fonts = false;
   if (const char* b = std::getenv("VELTAN_WEB_BUILD"); b && *b) engine_dir = b;
   else engine_dir = "build-web";
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (a == "-h" || a == "--help") return WebUsage(nullptr);
+    if (a == "--whole-fonts") {
+      whole_fonts = true;
+      continue;
+    }
     if (a == "--engine" || a == "-o" || a == "--font") {
       const char* v = value();
       if (!v) return WebUsage((a + " needs a value").c_str());
@@ -124,12 +138,45 @@ int WebMain(int argc, char** argv) {
   if (ec) return Fail("cannot list the game folder " + game + ": " + ec.message());
   std::sort(files.begin(), files.end());
 
+  // The characters to keep; a game whose scripts are not loose files (inside packs) keeps
+  // whole fonts, since its texts cannot be read here.
+  int scripts = 0;
+  std::set<char32_t> keep;
+  if (!whole_fonts) {
+    keep = GameCharacters(game, &scripts);
+    if (scripts == 0) {
+      std::printf("vtpack web: no compiled scripts among the game's loose files: the fonts are copied whole\n");
+      whole_fonts = true;
+    }
+    const std::set<char32_t> fallback = FallbackCharacters();
+    keep.insert(fallback.begin(), fallback.end());
+    std::ifstream texts(fs::path(engine_dir) / kEngineTextsFile, std::ios::binary);
+    AddUtf8Characters(std::string(std::istreambuf_iterator<char>(texts), std::istreambuf_iterator<char>()), keep);
+  }
   std::vector<std::string> font_names;
   for (const std::string& f : fonts) {
     const std::string name = fs::path(f).filename().string();
     if (!fs::is_regular_file(f, ec)) return Fail("no font file " + f);
-    if (!CopyFile(f, out / "fonts" / name, error)) return Fail(error);
     font_names.push_back(name);
+    std::vector<uint8_t> bytes, subset;
+    std::string why;
+    if (!whole_fonts) {
+      std::ifstream in(f, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (!in.eof() && !in) return Fail("cannot read " + f);
+    }
+    if (whole_fonts || !SubsetFont(bytes, keep, subset, why)) {
+      if (!whole_fonts) std::printf("vtpack web: %s copied whole: %s\n", f.c_str(), why.c_str());
+      if (!CopyFile(f, out / "fonts" / name, error)) return Fail(error);
+      continue;
+    }
+    fs::create_directories(out / "fonts", ec);
+    std::ofstream o(out / "fonts" / name, std::ios::binary | std::ios::trunc);
+    o.write(reinterpret_cast<const char*>(subset.data()), std::streamsize(subset.size()));
+    o.close();
+    if (!o) return Fail("cannot write " + (out / "fonts" / name).string());
+    std::printf("vtpack web: %s: %zu characters kept, %zu of %zu bytes\n", name.c_str(), keep.size(),
+                subset.size(), bytes.size());
   }
 
   std::string json = "{\n  \"files\": [";

@@ -5,6 +5,10 @@
 
 namespace vt::vtpack {
 
+// Beside veltan.js in the browser build: every character of the engine's own texts (messages,
+// questions, button labels), UTF-8, so that a site's fonts keep them.
+inline constexpr char kEngineTextsFile[] = "veltan-texts.txt";
+
 // The whole sub-command: argv[1] is "web". Returns the exit status.
 int WebMain(int argc, char** argv);
 

@@ -8,6 +8,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -222,6 +225,11 @@ int WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& byt
     ::fsync(dir);
     ::close(dir);
   }
+#ifdef __EMSCRIPTEN__
+  // The browser's files live in memory: the page copies its persistent folders to IndexedDB
+  // now, one whole file replaced at a time, and reports a store that is full.
+  EM_ASM({ if (Module.veltanPersist) Module.veltanPersist(UTF8ToString($0)); }, path.c_str());
+#endif
   return 0;
 }
 
