@@ -11,6 +11,17 @@ if(WIN32)
       set_property(TARGET PkgConfig::${lib} APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${${lib}_STATIC_LDFLAGS})
     endif()
   endforeach()
+  # SDL's own main (a WinMain calling main renamed SDL_main) is not used: the programs keep
+  # their main, which SDL does not need on Windows, and the renaming would reach every
+  # identifier "main" in the engine. Which programs are window programs is said per program
+  # (veltan_windows_gui_programs), not by SDL's -mwindows for everything that links it.
+  foreach(property INTERFACE_LINK_LIBRARIES INTERFACE_LINK_OPTIONS INTERFACE_COMPILE_OPTIONS)
+    get_target_property(values PkgConfig::SDL2 ${property})
+    if(values)
+      list(FILTER values EXCLUDE REGEX "^(-mwindows|-lSDL2main|-Dmain=SDL_main|.*libSDL2main\\.a)$")
+      set_target_properties(PkgConfig::SDL2 PROPERTIES ${property} "${values}")
+    endif()
+  endforeach()
   # The system calls the win32 folder makes: the shell, the registry, user rights.
   set(VELTAN_WINDOWS_SYSTEM_LIBS shell32 shlwapi ole32 advapi32 user32 gdi32)
   # Every program carries the manifest (UTF-8 code page, DPI awareness): its resource object is
@@ -48,6 +59,17 @@ endfunction()
 function(veltan_windows_sdl_host target)
   if(WIN32)
     target_link_libraries(${target} PUBLIC ${VELTAN_WINDOWS_SYSTEM_LIBS})
+  endif()
+endfunction()
+
+# The engine and the settings program are window programs: Windows opens no console for them.
+# Started from a console, they print their help and messages into it (console_attach.cpp).
+function(veltan_windows_gui_programs)
+  if(WIN32)
+    foreach(program ${ARGN})
+      set_target_properties(${program} PROPERTIES WIN32_EXECUTABLE ON)
+      target_sources(${program} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/windows/console_attach.cpp)
+    endforeach()
   endif()
 endfunction()
 
