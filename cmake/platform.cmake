@@ -74,15 +74,38 @@ function(veltan_windows_gui_programs)
 endfunction()
 
 # Tests that need what Windows (or Wine) has not: a D-Bus session bus, an X server, POSIX
-# sockets, signals and descriptors. Each is named with the reason.
+# sockets, signals and descriptors, a POSIX shell. Each is named with the reason. What the
+# shell-driven ones check of the programs themselves, scripts/test-windows checks under wine:
+# vtcom.exe's output, the demo's picture, saves, single-file games.
 set(VELTAN_WINDOWS_SKIPPED_TESTS
   tests/menu/tray_dbus_test.cpp      # the status-notifier tray speaks D-Bus, which Windows lacks
+  # These run the programs through a POSIX shell (popen with Unix paths, exit statuses from
+  # <sys/wait.h>, python3 on the PATH):
+  tests/bundle/environment_report_test.cpp
+  tests/bundle/single_file_game_test.cpp
+  tests/resources/vtpack_test.cpp
+  tests/commands/file_commands_test.cpp
+  tests/sound/device_messages_test.cpp
+  tests/sound/demo_sound_test.cpp
+  # the toolchain tests that run the built tools (tests/tools/toolchain_fixture.h):
+  "tests/tools/(authoring_diagnostics|codegen|compiler_link|diagnostics|end_to_end|every_command)_test.cpp"
+  "tests/tools/(files|sequence|settings_tool|tool_commands|tools|vtpack_web|watchdog)_test.cpp"
 )
 function(veltan_windows_test_sources var)
   if(WIN32)
     set(files ${${var}})
     foreach(skip ${VELTAN_WINDOWS_SKIPPED_TESTS})
       list(FILTER files EXCLUDE REGEX "${skip}$")
+    endforeach()
+    # The tests take M_PI from <cmath>, which the Windows headers give only when asked; those
+    # that set their own environment with setenv get it from test_compat.h.
+    set_source_files_properties(${files} PROPERTIES COMPILE_DEFINITIONS _USE_MATH_DEFINES)
+    foreach(file ${files})
+      file(STRINGS ${file} calls REGEX "setenv\\(")
+      if(calls)
+        set_source_files_properties(${file} PROPERTIES
+                                    COMPILE_OPTIONS "-include;${CMAKE_SOURCE_DIR}/cmake/windows/test_compat.h")
+      endif()
     endforeach()
     set(${var} ${files} PARENT_SCOPE)
   endif()
