@@ -79,6 +79,9 @@ endfunction()
 # vtcom.exe's output, the demo's picture, saves, single-file games.
 set(VELTAN_WINDOWS_SKIPPED_TESTS
   tests/menu/tray_dbus_test.cpp      # the status-notifier tray speaks D-Bus, which Windows lacks
+  tests/platform/posix_test.cpp      # the POSIX services' cases: symbolic links, a folder read as
+                                     # a file, children "sleep" and "true" found on the PATH
+  tests/platform/sdl_no_display_test.cpp  # X11's DISPLAY decides whether there is a screen
   # These run the programs through a POSIX shell (popen with Unix paths, exit statuses from
   # <sys/wait.h>, python3 on the PATH):
   tests/bundle/environment_report_test.cpp
@@ -98,10 +101,10 @@ function(veltan_windows_test_sources var)
       list(FILTER files EXCLUDE REGEX "${skip}$")
     endforeach()
     # The tests take M_PI from <cmath>, which the Windows headers give only when asked; those
-    # that set their own environment with setenv get it from test_compat.h.
+    # that call setenv or localtime_r get them from test_compat.h.
     set_source_files_properties(${files} PROPERTIES COMPILE_DEFINITIONS _USE_MATH_DEFINES)
     foreach(file ${files})
-      file(STRINGS ${file} calls REGEX "setenv\\(")
+      file(STRINGS ${file} calls REGEX "setenv\\(|localtime_r")
       if(calls)
         set_source_files_properties(${file} PROPERTIES
                                     COMPILE_OPTIONS "-include;${CMAKE_SOURCE_DIR}/cmake/windows/test_compat.h")
