@@ -82,6 +82,10 @@ set(VELTAN_WINDOWS_SKIPPED_TESTS
   tests/platform/posix_test.cpp      # the POSIX services' cases: symbolic links, a folder read as
                                      # a file, children "sleep" and "true" found on the PATH
   tests/platform/sdl_no_display_test.cpp  # X11's DISPLAY decides whether there is a screen
+  tests/app/stop_signals_test.cpp    # SIGINT and SIGTERM, which Windows programs do not get
+  tests/devtools/watch_mode_test.cpp # takes a path's c_str() as char (wchar_t on Windows)
+  "tests/movie/[a-z_]+_test.cpp"     # movies: the Windows test build has no FFmpeg (and no
+                                     # liblzma for the Flash bodies) yet
   # These run the programs through a POSIX shell (popen with Unix paths, exit statuses from
   # <sys/wait.h>, python3 on the PATH):
   tests/bundle/environment_report_test.cpp
