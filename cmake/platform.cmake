@@ -11,6 +11,17 @@ if(WIN32)
       set_property(TARGET PkgConfig::${lib} APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${${lib}_STATIC_LDFLAGS})
     endif()
   endforeach()
+  # SDL's own main (a WinMain calling main renamed SDL_main) is not used: the programs keep
+  # their main, which SDL does not need on Windows, and the renaming would reach every
+  # identifier "main" in the engine. Which programs are window programs is said per program
+  # (veltan_windows_gui_programs), not by SDL's -mwindows for everything that links it.
+  foreach(property INTERFACE_LINK_LIBRARIES INTERFACE_LINK_OPTIONS INTERFACE_COMPILE_OPTIONS)
+    get_target_property(values PkgConfig::SDL2 ${property})
+    if(values)
+      list(FILTER values EXCLUDE REGEX "^(-mwindows|-lSDL2main|-Dmain=SDL_main|.*libSDL2main\\.a)$")
+      set_target_properties(PkgConfig::SDL2 PROPERTIES ${property} "${values}")
+    endif()
+  endforeach()
   # The system calls the win32 folder makes: the shell, the registry, user rights.
   set(VELTAN_WINDOWS_SYSTEM_LIBS shell32 shlwapi ole32 advapi32 user32 gdi32)
   # Every program carries the manifest (UTF-8 code page, DPI awareness): its resource object is
@@ -51,16 +62,57 @@ function(veltan_windows_sdl_host target)
   endif()
 endfunction()
 
+# The engine and the settings program are window programs: Windows opens no console for them.
+# Started from a console, they print their help and messages into it (console_attach.cpp).
+function(veltan_windows_gui_programs)
+  if(WIN32)
+    foreach(program ${ARGN})
+      set_target_properties(${program} PROPERTIES WIN32_EXECUTABLE ON)
+      target_sources(${program} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/windows/console_attach.cpp)
+    endforeach()
+  endif()
+endfunction()
+
 # Tests that need what Windows (or Wine) has not: a D-Bus session bus, an X server, POSIX
-# sockets, signals and descriptors. Each is named with the reason.
+# sockets, signals and descriptors, a POSIX shell. Each is named with the reason. What the
+# shell-driven ones check of the programs themselves, scripts/test-windows checks under wine:
+# vtcom.exe's output, the demo's picture, saves, single-file games.
 set(VELTAN_WINDOWS_SKIPPED_TESTS
   tests/menu/tray_dbus_test.cpp      # the status-notifier tray speaks D-Bus, which Windows lacks
+  tests/platform/posix_test.cpp      # the POSIX services' cases: symbolic links, a folder read as
+                                     # a file, children "sleep" and "true" found on the PATH
+  tests/platform/sdl_no_display_test.cpp  # X11's DISPLAY decides whether there is a screen
+  tests/app/stop_signals_test.cpp    # SIGINT and SIGTERM, which Windows programs do not get
+  tests/devtools/watch_mode_test.cpp # takes a path's c_str() as char (wchar_t on Windows)
+  "tests/movie/[a-z_]+_test.cpp"     # movies: the Windows test build has no FFmpeg (and no
+                                     # liblzma for the Flash bodies) yet
+  # These run the programs through a POSIX shell (popen with Unix paths, exit statuses from
+  # <sys/wait.h>, python3 on the PATH):
+  tests/bundle/environment_report_test.cpp
+  tests/bundle/single_file_game_test.cpp
+  tests/resources/vtpack_test.cpp
+  tests/commands/file_commands_test.cpp
+  tests/sound/device_messages_test.cpp
+  tests/sound/demo_sound_test.cpp
+  # the toolchain tests that run the built tools (tests/tools/toolchain_fixture.h):
+  "tests/tools/(authoring_diagnostics|codegen|compiler_link|diagnostics|end_to_end|every_command)_test.cpp"
+  "tests/tools/(files|sequence|settings_tool|tool_commands|tools|vtpack_web|watchdog)_test.cpp"
 )
 function(veltan_windows_test_sources var)
   if(WIN32)
     set(files ${${var}})
     foreach(skip ${VELTAN_WINDOWS_SKIPPED_TESTS})
       list(FILTER files EXCLUDE REGEX "${skip}$")
+    endforeach()
+    # The tests take M_PI from <cmath>, which the Windows headers give only when asked; those
+    # that call setenv or localtime_r get them from test_compat.h.
+    set_source_files_properties(${files} PROPERTIES COMPILE_DEFINITIONS _USE_MATH_DEFINES)
+    foreach(file ${files})
+      file(STRINGS ${file} calls REGEX "setenv\\(|localtime_r")
+      if(calls)
+        set_source_files_properties(${file} PROPERTIES
+                                    COMPILE_OPTIONS "-include;${CMAKE_SOURCE_DIR}/cmake/windows/test_compat.h")
+      endif()
     endforeach()
     set(${var} ${files} PARENT_SCOPE)
   endif()

@@ -1,10 +1,10 @@
 // Fuzz target for single-file games: the first 4 bytes of the input are the executable's image
 // size, the rest is the executable file. The block reader, the preview read, the pack directory
-// over the appended archive with its lookups and reads, and the ELF section search all run on it.
+// over the appended archive with its lookups and reads, and the ELF and PE section searches all run on it.
 #include <cstdint>
 #include <string>
 
-#include "bundle/elf_section.h"
+#include "bundle/pe_section.h"
 #include "bundle/embedded_data.h"
 #include "common/bytes.h"
 #include "app/bundle_startup.h"
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (scratch.path().empty() || !scratch.Replace(data + 4, size - 4)) return 0;
 
   std::string error;
-  FindElfSection(data + 4, size - 4, kImageSizeSection, error);
+  FindExecutableSection(data + 4, size - 4, kImageSizeSection, error);
 
   Engine e(host);
   if (DetectEmbeddedDataAt(e, scratch.path(), image_size) != 0) return 0;

@@ -1,12 +1,13 @@
 // The block appended to a single-file game as the start-up check reads it (every way the data
-// can be missing or damaged), the ELF size section, and the screen-saver switches.
+// can be missing or damaged), the size section of our own executable, and the screen-saver
+// switches.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
-#include "bundle/elf_section.h"
+#include "bundle/pe_section.h"
 #include "bundle/embedded_data.h"
 #include "bundle/saver_switches.h"
 #include "common/bytes.h"
@@ -88,22 +89,26 @@ TEST(EmbeddedBlock, PreviewIsReadFromAfterTheHeader) {
   EXPECT_EQ(std::string(preview.begin(), preview.end()), "BMpict");
 }
 
-TEST(ElfSection, OurExecutableCarriesAZeroSizeValue) {
+TEST(ExecutableSection, OurExecutableCarriesAZeroSizeValue) {
   std::vector<uint8_t> self;
   ASSERT_TRUE(ReadHostFile(ExecutableImagePath(), self));
   std::string error;
-  auto s = FindElfSection(self.data(), self.size(), kImageSizeSection, error);
+  auto s = FindExecutableSection(self.data(), self.size(), kImageSizeSection, error);
   ASSERT_TRUE(s) << error;
   EXPECT_EQ(s->size, 4u);
   EXPECT_EQ(LoadU32(self.data() + s->offset), 0u);
   EXPECT_EQ(ExecutableImageSizeValue(), 0u);
-  EXPECT_FALSE(FindElfSection(self.data(), self.size(), ".no_such_section", error));
+  EXPECT_FALSE(FindExecutableSection(self.data(), self.size(), ".no_such_section", error));
 
-  // Every cut of the header and section table is refused without reading past the bytes.
-  const size_t cuts[] = {0, 3, 51, 63, size_t(LoadU64(self.data() + 40)) + 10, self.size() - 1};
+  // Every cut of the headers and the section table is refused without reading past the bytes:
+  // an ELF file keeps its section table at the end, a PE file at the start.
+  const bool pe = self[0] == 'M';
+  std::vector<size_t> cuts = {0, 3, 51, 63, size_t(s->offset) + 2};
+  cuts.push_back(pe ? size_t(LoadU32(self.data() + 0x3C)) + 10 : size_t(LoadU64(self.data() + 40)) + 10);
+  if (!pe) cuts.push_back(self.size() - 1);
   for (size_t cut : cuts) {
     std::vector<uint8_t> part(self.begin(), self.begin() + long(std::min(cut, self.size())));
-    EXPECT_FALSE(FindElfSection(part.data(), part.size(), kImageSizeSection, error)) << cut;
+    EXPECT_FALSE(FindExecutableSection(part.data(), part.size(), kImageSizeSection, error)) << cut;
   }
 }
 

@@ -2,6 +2,7 @@
 // whole arrays, write and rewrite files, load them back, and fail with the documented errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -138,7 +139,14 @@ TEST_F(SaveCommands, LoadMismatchesAndBadNames) {
                                "load_data file: \"slot07\", slot: 3, variable: single\n"), 1);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(engine->errors.last_code, 102110);
-  EXPECT_NE(err.find("slot 3 of the save file " + dir.path() + "save/slot07.sd is empty"), std::string::npos) << err;
+  // Compared with one kind of separator, single: Windows joins the folder with a backslash.
+  auto plain = [](std::string t) {
+    std::replace(t.begin(), t.end(), '\\', '/');
+    for (size_t at; (at = t.find("//")) != std::string::npos;) t.erase(at, 1);
+    return t;
+  };
+  EXPECT_NE(plain(err).find(plain("slot 3 of the save file " + dir.path() + "save/slot07.sd is empty")),
+            std::string::npos) << err;
 }
 
 TEST_F(SaveCommands, ArraysOfOtherSizesAreRefused) {

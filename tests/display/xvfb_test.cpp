@@ -25,7 +25,10 @@ struct Xvfb : ::testing::Test {
 
   void SetUp() override {
     if (!std::getenv("VELTAN_XVFB") || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs the display-xvfb run";
+    // Windows (under wine in the same Xvfb) has its own video driver only.
+#ifndef _WIN32
     setenv("SDL_VIDEODRIVER", "x11", 1);
+#endif
     host = CreateSdlHost();
     ASSERT_TRUE(host);
     WindowSpec spec;

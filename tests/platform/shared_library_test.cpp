@@ -7,9 +7,16 @@
 namespace vt {
 namespace {
 
+// A library every machine has that exports cos.
+#ifdef _WIN32
+const char kMathLibrary[] = "msvcrt.dll";
+#else
+const char kMathLibrary[] = "libm.so.6";
+#endif
+
 TEST(SharedLibrary, OpensTheFirstNameThatLoadsAndFindsItsSymbols) {
   std::string error;
-  auto lib = OpenSharedLibrary({"libveltan-no-such-library.so.9", "libm.so.6"}, error);
+  auto lib = OpenSharedLibrary({"libveltan-no-such-library.so.9", kMathLibrary}, error);
   ASSERT_NE(lib, nullptr) << error;
   auto cosine = reinterpret_cast<double (*)(double)>(lib->Symbol("cos"));
   ASSERT_NE(cosine, nullptr);

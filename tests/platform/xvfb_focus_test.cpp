@@ -25,7 +25,10 @@ bool Settle(Host& host, Ready ready) {
 
 TEST(XvfbFocus, HidingASubWindowGivesTheKeyboardBackToTheMainWindow) {
   if (!std::getenv("VELTAN_XVFB") || !std::getenv("DISPLAY")) GTEST_SKIP() << "needs the platform-xvfb run";
+  // Windows (under wine in the same Xvfb) has its own video driver only.
+#ifndef _WIN32
   setenv("SDL_VIDEODRIVER", "x11", 1);
+#endif
   std::unique_ptr<Host> host = CreateSdlHost();
   ASSERT_TRUE(host);
   WindowSpec spec;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,10 @@ inline std::vector<uint8_t> MakeArchive(const std::vector<PackInput>& entries, u
 class PackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vtpack-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    // A fresh folder with a random name (the portable form of mkdtemp).
+    std::random_device rd;
+    dir_ = (std::filesystem::temp_directory_path() / ("vtpack-test-" + std::to_string(rd()) + std::to_string(rd()))).string();
+    ASSERT_TRUE(std::filesystem::create_directories(dir_));
     host_.dialogs().SetQuiet(true);
     engine_ = std::make_unique<Engine>(host_);
     engine_->resources.base_folder = dir_ + "/";

@@ -22,7 +22,9 @@ class TestFolder {
   // Host path with a trailing "/".
   std::string path() const { return path_.string() + "/"; }
   void Write(const std::string& relative, const std::string& bytes) const {
-    auto p = path_ / relative;
+    // The name is UTF-8, as the engine's host paths are; a plain string would be read in the
+    // system's code page on Windows.
+    auto p = path_ / std::filesystem::path(std::u8string(relative.begin(), relative.end()));
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
   }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bundle/elf_section.h"
+#include "bundle/pe_section.h"
 #include "bundle/embedded_data.h"
 #include "common/bytes.h"
 #include "graphics/image_decode.h"
@@ -82,7 +82,7 @@ bool PackFolder(const fs::path& folder, bool compress, bool recovery, std::vecto
 
 // The engine's own image: the whole file, or the part before a game appended to it earlier.
 bool EngineImage(const std::vector<uint8_t>& engine, ElfSection& section, size_t& image_size, std::string& error) {
-  std::optional<ElfSection> s = FindElfSection(engine.data(), engine.size(), kImageSizeSection, error);
+  std::optional<ElfSection> s = FindExecutableSection(engine.data(), engine.size(), kImageSizeSection, error);
   if (!s) {
     error = "the engine has no usable size section (" + error + "): is it a VEL-TAN engine?";
     return false;
@@ -111,7 +111,7 @@ std::string VerifyBundle(const std::string& path, uint32_t expected_image, size_
   std::vector<uint8_t> bytes;
   if (!ReadHostFile(path, bytes)) return "cannot read it back";
   std::string error;
-  std::optional<ElfSection> s = FindElfSection(bytes.data(), bytes.size(), kImageSizeSection, error);
+  std::optional<ElfSection> s = FindExecutableSection(bytes.data(), bytes.size(), kImageSizeSection, error);
   if (!s) return error;
   const uint32_t image = LoadU32(bytes.data() + s->offset);
   if (image != expected_image) return "the size section holds " + std::to_string(image);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bundle/elf_section.h"
+#include "bundle/pe_section.h"
 #include "bundle/embedded_data.h"
 #include "common/bytes.h"
 #include "resources/resource.h"
@@ -52,7 +52,7 @@ std::optional<uint64_t> BundledPackBase(const std::string& path, std::string& pr
   std::vector<uint8_t> bytes;
   if (!ReadHostFile(path, bytes)) return std::nullopt;
   std::string error;
-  std::optional<ElfSection> s = FindElfSection(bytes.data(), bytes.size(), kImageSizeSection, error);
+  std::optional<ElfSection> s = FindExecutableSection(bytes.data(), bytes.size(), kImageSizeSection, error);
   if (!s || s->size < 4) return std::nullopt;
   const uint32_t image = LoadU32(bytes.data() + s->offset);
   // Read exactly as the engine reads its own file at start-up.
