@@ -95,7 +95,9 @@ TEST(ExecutableSection, OurExecutableCarriesAZeroSizeValue) {
   std::string error;
   auto s = FindExecutableSection(self.data(), self.size(), kImageSizeSection, error);
   ASSERT_TRUE(s) << error;
-  EXPECT_EQ(s->size, 4u);
+  // Four bytes, or more where clang's address sanitizer pads the value with a guard zone; the
+  // packaging tool writes the first four either way.
+  EXPECT_GE(s->size, 4u);
   EXPECT_EQ(LoadU32(self.data() + s->offset), 0u);
   EXPECT_EQ(ExecutableImageSizeValue(), 0u);
   EXPECT_FALSE(FindExecutableSection(self.data(), self.size(), ".no_such_section", error));
