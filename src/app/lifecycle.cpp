@@ -55,6 +55,24 @@ std::string ToEnginePath(const std::string& host_path) {
   return s;
 }
 
+// std::filesystem reads and writes narrow strings in the system's code page on Windows; host
+// paths are UTF-8 and "/"-separated (the generic form), on every system.
+std::filesystem::path FromHostPath(const std::string& p) {
+  return std::filesystem::path(std::u8string(p.begin(), p.end()));
+}
+std::string ToHostPath(const std::filesystem::path& p) {
+  const std::u8string s = p.generic_u8string();
+  return std::string(s.begin(), s.end());
+}
+
+// A folder's path with one separator at its end: none is added after one already there.
+std::string WithTrailingSeparator(std::string folder) {
+  const bool ends_in_one = !folder.empty() && (folder.back() == '/' ||
+                                               (std::filesystem::path::preferred_separator == '\\' && folder.back() == '\\'));
+  if (!ends_in_one) folder += '/';
+  return folder;
+}
+
 bool ContainsSwitch(const std::vector<std::string>& args, const char* name) {
   for (size_t i = 1; i < args.size(); ++i)
     if (EqualsIgnoreAsciiCase(args[i], name)) return true;
@@ -127,11 +145,9 @@ bool ParseCommandLine(Engine& e, const std::vector<std::string>& args, std::stri
   std::string folder = o.game_dir;
   if (folder.empty()) {
     std::string self = ExecutablePath();
-    folder = self.empty() ? std::string(".") : std::filesystem::path(self).parent_path().string();
+    folder = self.empty() ? std::string(".") : ToHostPath(FromHostPath(self).parent_path());
   }
-  std::filesystem::path abs = std::filesystem::absolute(folder, ec).lexically_normal();
-  std::string game = abs.string();
-  if (game.empty() || game.back() != '/') game += '/';
+  const std::string game = WithTrailingSeparator(ToHostPath(std::filesystem::absolute(FromHostPath(folder), ec).lexically_normal()));
   o.game_dir = game;
   o.executable_path = game + "veltan";
   // Script-visible arguments: the count (at most 8) and entries 0..count.
@@ -164,9 +180,9 @@ int StartEngine(Engine& e) {
     // The settings program beside the engine, else the one on the PATH; it edits this game's
     // settings file.
     const std::string self = ExecutablePath();
-    const std::string beside = self.empty() ? std::string() : (std::filesystem::path(self).parent_path() / "veltan-settings").string();
+    const std::string beside = self.empty() ? std::string() : ToHostPath(FromHostPath(self).parent_path() / "veltan-settings");
     std::error_code ec;
-    const std::string program = !beside.empty() && std::filesystem::exists(beside, ec) ? beside : "veltan-settings";
+    const std::string program = !beside.empty() && std::filesystem::exists(FromHostPath(beside), ec) ? beside : "veltan-settings";
     if (!host.desktop().StartProcess({program, "/vtcfg", "--game", e.options.game_dir})) {
       host.dialogs().ShowMessageBox("VEL-TAN", "The settings program veltan-settings could not be started.\n"
                           "Install it beside the engine or on the PATH, or run veltan-settings --set (docs/cli.md).",

@@ -1,7 +1,7 @@
 // The machinery of "one running copy": an exclusive lock on a file that the system releases
 // when the process ends (so a crashed copy never blocks the next start), and a local socket
 // beside it on which later copies knock to ask this one to raise its window. The POSIX
-// implementation is src/platform/posix/instance_lock.cpp; on Windows the lock is a named mutex
+// implementation is src/platform/posix/instance_lock.cpp; on Windows the lock is a named semaphore
 // and the knock a named event (src/platform/win32/instance_lock.cpp).
 #pragma once
 #include <cstdint>

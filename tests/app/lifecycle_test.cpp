@@ -120,9 +120,26 @@ TEST(CommandLine, OptionsAndScriptArguments) {
   HeadlessHost host;
   Engine e(host);
   std::string error;
-  ASSERT_TRUE(ParseCommandLine(e, {"veltan", "--game", "/tmp/x", "--max-frames", "5", "--screenshot",
+  // An absolute folder on this system; the game folder is its "/"-separated form with one "/" at
+  // the end, however the folder was given.
+#ifdef _WIN32
+  const std::string root = "C:/";
+#else
+  const std::string root = "/";
+#endif
+  ASSERT_TRUE(ParseCommandLine(e, {"veltan", "--game", root + "tmp/x", "--max-frames", "5", "--screenshot",
                                    "3:/tmp/s.png", "a", "b", "c", "d", "e", "f", "g", "h", "i"}, error));
-  EXPECT_EQ(e.options.game_dir, "/tmp/x/");
+  EXPECT_EQ(e.options.game_dir, root + "tmp/x/");
+  for (const std::string& given : {root + "tmp/x/", root + "tmp/./x//"}) {
+    Engine f(host);
+    ASSERT_TRUE(ParseCommandLine(f, {"veltan", "--game", given}, error)) << error;
+    EXPECT_EQ(f.options.game_dir, root + "tmp/x/") << given;
+  }
+#ifdef _WIN32
+  Engine native(host);
+  ASSERT_TRUE(ParseCommandLine(native, {"veltan", "--game", "C:\\tmp\\x\\"}, error)) << error;
+  EXPECT_EQ(native.options.game_dir, "C:/tmp/x/");
+#endif
   EXPECT_EQ(e.options.max_frames, 5);
   ASSERT_EQ(e.options.screenshots.size(), 1u);
   EXPECT_EQ(e.options.screenshots[0].first, 3);

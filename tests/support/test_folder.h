@@ -19,8 +19,11 @@ class TestFolder {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
-  // Host path with a trailing "/".
-  std::string path() const { return path_.string() + "/"; }
+  // Host path (UTF-8, "/"-separated on every system) with a trailing "/".
+  std::string path() const {
+    const std::u8string s = path_.generic_u8string();
+    return std::string(s.begin(), s.end()) + "/";
+  }
   void Write(const std::string& relative, const std::string& bytes) const {
     // The name is UTF-8, as the engine's host paths are; a plain string would be read in the
     // system's code page on Windows.

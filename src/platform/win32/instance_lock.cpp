@@ -1,5 +1,6 @@
-// InstanceLock as a named mutex (the system abandons it when its owner ends, so a crashed copy
-// never blocks the next start) and a named auto-reset event that later copies set to knock.
+// InstanceLock as a named semaphore of count 1 and a named auto-reset event that later copies set
+// to knock. A semaphore, unlike a mutex, refuses a second take from the same thread; its object
+// vanishes with the last handle, so a copy that crashed while holding it never blocks the next.
 // The names come from the lock's base path, in the session's own namespace.
 #include <windows.h>
 
@@ -25,25 +26,24 @@ HANDLE AsHandle(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 InstanceLock::~InstanceLock() {
   if (listen_handle_ != -1) CloseHandle(AsHandle(listen_handle_));
   if (lock_handle_ != -1) {
-    ReleaseMutex(AsHandle(lock_handle_));
+    ReleaseSemaphore(AsHandle(lock_handle_), 1, nullptr);
     CloseHandle(AsHandle(lock_handle_));
   }
 }
 
 bool InstanceLock::Acquire(const std::string& base) {
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, ObjectName(base, L".lock").c_str());
-  if (!mutex) return true;  // no lock possible: run rather than refuse
-  DWORD r = WaitForSingleObject(mutex, 0);
-  // An abandoned mutex belonged to a copy that ended without releasing it: ours now.
-  if (r != WAIT_OBJECT_0 && r != WAIT_ABANDONED) {
-    CloseHandle(mutex);
+  HANDLE token = CreateSemaphoreW(nullptr, 1, 1, ObjectName(base, L".lock").c_str());
+  if (!token) return true;  // no lock possible: run rather than refuse
+  // Taking the one count without waiting: a holder anywhere, this process included, refuses us.
+  if (WaitForSingleObject(token, 0) != WAIT_OBJECT_0) {
+    CloseHandle(token);
     if (HANDLE knock = OpenEventW(EVENT_MODIFY_STATE, FALSE, ObjectName(base, L".knock").c_str())) {
       SetEvent(knock);
       CloseHandle(knock);
     }
     return false;
   }
-  lock_handle_ = reinterpret_cast<intptr_t>(mutex);
+  lock_handle_ = reinterpret_cast<intptr_t>(token);
   if (HANDLE knock = CreateEventW(nullptr, FALSE, FALSE, ObjectName(base, L".knock").c_str()))
     listen_handle_ = reinterpret_cast<intptr_t>(knock);
   return true;
