@@ -56,7 +56,9 @@ TEST_F(LifecycleTest, SettingsSwitchStartsTheSettingsProgramForThisGameWithoutAW
   ASSERT_EQ(argv.size(), 4u);
   EXPECT_NE(argv[0].find("veltan-settings"), std::string::npos);
   EXPECT_EQ(argv[2], "--game");
-  EXPECT_TRUE(std::filesystem::equivalent(argv[3], dir.path())) << argv[3];
+  // The C runtime on Windows cannot ask about a folder named with a separator at its end; the
+  // folder's own "." entry can be asked about everywhere.
+  EXPECT_TRUE(std::filesystem::equivalent(argv[3] + ".", dir.path() + ".")) << argv[3];
 }
 
 TEST_F(LifecycleTest, SettingsProgramThatCannotStartIsExplained) {
