@@ -67,8 +67,8 @@ std::string ToHostPath(const std::filesystem::path& p) {
 
 // A folder's path with one separator at its end: none is added after one already there.
 std::string WithTrailingSeparator(std::string folder) {
-  const bool ends_in_one = !folder.empty() && (folder.back() == '/' ||
-                                               (std::filesystem::path::preferred_separator == '\\' && folder.back() == '\\'));
+  const bool windows = std::filesystem::path::preferred_separator == '\\';
+  const bool ends_in_one = !folder.empty() && (folder.back() == '/' || (windows && folder.back() == '\\'));
   if (!ends_in_one) folder += '/';
   return folder;
 }
@@ -147,7 +147,8 @@ bool ParseCommandLine(Engine& e, const std::vector<std::string>& args, std::stri
     std::string self = ExecutablePath();
     folder = self.empty() ? std::string(".") : ToHostPath(FromHostPath(self).parent_path());
   }
-  const std::string game = WithTrailingSeparator(ToHostPath(std::filesystem::absolute(FromHostPath(folder), ec).lexically_normal()));
+  const std::filesystem::path abs = std::filesystem::absolute(FromHostPath(folder), ec).lexically_normal();
+  const std::string game = WithTrailingSeparator(ToHostPath(abs));
   o.game_dir = game;
   o.executable_path = game + "veltan";
   // Script-visible arguments: the count (at most 8) and entries 0..count.
