@@ -2,7 +2,7 @@
 // the font folders read with FreeType, one entry per family (its first English name, as
 // fontconfig would list it), the family's localised Japanese name as a second name for it, and
 // our alias file's preferences for the classic names. Windows reads the system's and the user's
-// font folders; the browser one folder its page fills. The CP932 table is the shared one.
+// font folders; the browser one folder its page fills.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SFNT_NAMES_H
@@ -231,19 +231,6 @@ int IndexOfAnyName(const FontCatalogue& c, const std::string& name) {
   return it == ExtraNames().other.end() ? -1 : IndexOf(c, it->second);
 }
 
-std::once_flag g_table_once;
-std::vector<char32_t>* g_table = nullptr;
-
-char32_t DecodeOneUtf8(const std::string& s) {
-  const auto* u = reinterpret_cast<const unsigned char*>(s.data());
-  if (s.size() == 1) return u[0];
-  if (s.size() == 2) return char32_t(((u[0] & 0x1F) << 6) | (u[1] & 0x3F));
-  if (s.size() == 3) return char32_t(((u[0] & 0x0F) << 12) | ((u[1] & 0x3F) << 6) | (u[2] & 0x3F));
-  if (s.size() == 4)
-    return char32_t(((u[0] & 0x07) << 18) | ((u[1] & 0x3F) << 12) | ((u[2] & 0x3F) << 6) | (u[3] & 0x3F));
-  return 0;
-}
-
 }  // namespace
 
 FontCatalogue::~FontCatalogue() = default;
@@ -267,16 +254,6 @@ int ResolveFontName(std::string_view cp932_name) {
   return -1;
 }
 
-int ChooseClassicFont(int (*resolve)(std::string_view cp932_name)) {
-  static const char* const kPreferred = "ＭＳ ゴシック";
-  static const char* const kOthers[] = {"標準ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝", "標準明朝"};
-  if (int i = resolve(Utf8ToSjisLossy(kPreferred)); i >= 0) return i;
-  int found = -1;
-  for (const char* n : kOthers)
-    if (int i = resolve(Utf8ToSjisLossy(n)); i >= 0) found = i;  // the last one present wins
-  return found;
-}
-
 int DefaultFontIndex() {
   int found = ChooseClassicFont(ResolveFontName);
   if (found >= 0) return found;
@@ -285,27 +262,6 @@ int DefaultFontIndex() {
   for (size_t i = 0; i < c.entries.size(); ++i)
     if (c.entries[i].japanese == 0 && c.entries[i].proportional == 0) return int(i);
   return 0;
-}
-
-char32_t Cp932ToCodePoint(uint16_t code) {
-  std::call_once(g_table_once, [] {
-    auto* t = new std::vector<char32_t>(65536, 0);
-    for (int b = 0x20; b < 0x100; ++b) {
-      if (IsSjisLead(uint8_t(b))) continue;
-      std::string one(1, char(b));
-      if (auto u = SjisToUtf8(one)) (*t)[size_t(b)] = DecodeOneUtf8(*u);
-    }
-    for (int lead = 0x81; lead <= 0xFC; ++lead) {
-      if (!IsSjisLead(uint8_t(lead))) continue;
-      for (int trail = 0x40; trail <= 0xFC; ++trail) {
-        if (trail == 0x7F) continue;
-        const char two[2] = {char(lead), char(trail)};
-        if (auto u = SjisToUtf8(std::string_view(two, 2))) (*t)[size_t(lead * 256 + trail)] = DecodeOneUtf8(*u);
-      }
-    }
-    g_table = t;
-  });
-  return (*g_table)[code];
 }
 
 }  // namespace vt
